@@ -1,0 +1,219 @@
+// The signal engine: creation, evaluation and stepping of the nine signal kinds.
+#include "scene/signal.h"
+
+#include <new>
+
+SignalEngine signalEngine = {1u, {nullptr, &signalEngine.chain.first}, nullptr, 0, 0};
+
+int32_t NextRandom() {
+    signalEngine.randomState = signalEngine.randomState * 214013u + 2531011u;
+    return static_cast<int32_t>((signalEngine.randomState >> 16) & 0x7FFFu);
+}
+
+int32_t RandomInRange(int32_t lo, int32_t hi) {
+    const uint32_t width = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
+    if (width <= 1u) return lo;
+    const uint32_t draw = static_cast<uint32_t>(NextRandom()) % width;
+    return static_cast<int32_t>(static_cast<uint32_t>(lo) + draw);
+}
+
+void ReleaseSignals() {
+    delete[] signalEngine.block;
+    signalEngine.block = nullptr;
+    signalEngine.blockCapacity = 0;
+    signalEngine.blockUsed = 0;
+    signalEngine.chain.first = nullptr;
+    signalEngine.chain.tail = &signalEngine.chain.first;
+}
+
+int ReserveSignals(int32_t capacity) {
+    ReleaseSignals();
+    if (capacity <= 0) return 0;
+    signalEngine.block = new (std::nothrow) Signal[capacity];
+    if (!signalEngine.block) return 0;
+    signalEngine.blockCapacity = capacity;
+    return 1;
+}
+
+Signal* CreateSignal(SignalKind kind) {
+    if (signalEngine.blockUsed >= signalEngine.blockCapacity) return nullptr;
+    Signal* s = &signalEngine.block[signalEngine.blockUsed++];
+    s->kind = kind;
+    s->next = nullptr;
+    *signalEngine.chain.tail = s;
+    signalEngine.chain.tail = &s->next;
+    return s;
+}
+
+Signal* CreateConstant(int32_t value) {
+    Signal* s = CreateSignal(Constant);
+    if (s) s->constant.value = value;
+    return s;
+}
+
+// Bounce and Wrap start on the grid low, low + |step|, ... below high, drawn at random.
+static Signal* CreateMoving(SignalKind kind, int32_t low, int32_t high, int32_t step) {
+    Signal* s = CreateSignal(kind);
+    if (!s) return nullptr;
+    s->moving.low = low;
+    s->moving.high = high;
+    s->moving.step = step;
+    const int32_t m = step < 0 ? -step : step;
+    const int32_t n = m != 0 ? (high - low) / m : 0; // a zero step stays at low
+    s->moving.value = low + m * RandomInRange(0, n - 1);
+    return s;
+}
+
+Signal* CreateBounce(int32_t low, int32_t high, int32_t step) {
+    return CreateMoving(Bounce, low, high, step);
+}
+
+Signal* CreateWrap(int32_t low, int32_t high, int32_t step) {
+    return CreateMoving(Wrap, low, high, step);
+}
+
+Signal* CreateRandomPhaseCounter(int32_t minPeriod, int32_t maxPeriod) {
+    Signal* s = CreateSignal(RandomPhaseCounter);
+    if (!s) return nullptr;
+    RandomPhaseCounterData& d = s->randomPhaseCounter;
+    d.minPeriod = minPeriod;
+    d.maxPeriod = maxPeriod;
+    d.counter = 0;
+    d.period = RandomInRange(minPeriod, maxPeriod);
+    d.phase = RandomInRange(0, 3);
+    return s;
+}
+
+Signal* CreateDrivenWrap(int32_t low, int32_t high, Signal* driver) {
+    Signal* s = CreateSignal(DrivenWrap);
+    if (!s) return nullptr;
+    s->drivenWrap.low = low;
+    s->drivenWrap.high = high;
+    s->drivenWrap.driver = driver;
+    s->drivenWrap.value = RandomInRange(low, high);
+    return s;
+}
+
+Signal* CreateRamp(Signal* base, Signal* slope) {
+    Signal* s = CreateSignal(Ramp);
+    if (!s) return nullptr;
+    s->ramp.base = base;
+    s->ramp.slope = slope;
+    return s;
+}
+
+Signal* CreateDelayLine(Signal* input) {
+    Signal* s = CreateSignal(DelayLine);
+    if (!s) return nullptr;
+    const int32_t count = settings.count;
+    s->delayLine.input = input;
+    s->delayLine.offset = count - 1;
+    const int32_t start = EvaluateSignal(input, 0);
+    for (int32_t k = 0; k < count; ++k) s->delayLine.slots[k] = start;
+    return s;
+}
+
+Signal* CreateSelector(Signal* selector, Signal* choice0, Signal* choice1, Signal* choice2,
+                       Signal* choice3) {
+    Signal* s = CreateSignal(Selector);
+    if (!s) return nullptr;
+    s->selector.selector = selector;
+    s->selector.choices[0] = choice0;
+    s->selector.choices[1] = choice1;
+    s->selector.choices[2] = choice2;
+    s->selector.choices[3] = choice3;
+    return s;
+}
+
+int32_t EvaluateSignal(const Signal* s, int32_t i) {
+    // A Selector hands over to its choice by looping, so chains of them never nest calls.
+    while (s) {
+        switch (s->kind) {
+        case Constant: return s->constant.value;
+        case Bounce:
+        case Wrap: return s->moving.value;
+        case PhaseCounter: return s->phaseCounter.phase;
+        case RandomPhaseCounter: return s->randomPhaseCounter.phase;
+        case DrivenWrap: return s->drivenWrap.value;
+        case Ramp: {
+            // 32-bit wrap-around arithmetic, as the animation was defined with.
+            const uint32_t slope = static_cast<uint32_t>(EvaluateSignal(s->ramp.slope, i));
+            const uint32_t base = static_cast<uint32_t>(EvaluateSignal(s->ramp.base, i));
+            return static_cast<int32_t>(slope * static_cast<uint32_t>(i) + base);
+        }
+        case DelayLine:
+            return s->delayLine.slots[(s->delayLine.offset + i) % settings.count];
+        case Selector: {
+            // & 3 is the remainder for the scene's selectors (0..3) and keeps a negative
+            // value in range too.
+            const int32_t v = EvaluateSignal(s->selector.selector, i);
+            s = s->selector.choices[v & 3];
+            break;
+        }
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
+static void StepBounce(MovingData& d) {
+    d.value += d.step;
+    if (d.value < d.low && d.step < 0) {
+        d.step = -d.step;
+        d.value = 2 * d.low - d.value;
+    }
+    if (d.value > d.high && d.step > 0) {
+        d.step = -d.step;
+        d.value = 2 * d.high - d.value;
+    }
+}
+
+static void StepWrap(MovingData& d) {
+    d.value += d.step;
+    if (d.value < d.low && d.step < 0) d.value += d.high - d.low;
+    if (d.value > d.high && d.step > 0) d.value -= d.high - d.low;
+}
+
+static void StepDrivenWrap(DrivenWrapData& d) {
+    const int32_t span = d.high - d.low;
+    d.value += EvaluateSignal(d.driver, 0);
+    if (span <= 0) return; // an empty span could never bring the value back
+    while (d.value < d.low) d.value += span;
+    while (d.value > d.high) d.value -= span;
+}
+
+static void AdvancePhase(int32_t& phase) { phase = phase == 3 ? 0 : phase + 1; }
+
+void StepSignalChain() {
+    for (Signal* s = signalEngine.chain.first; s; s = s->next) {
+        switch (s->kind) {
+        case Bounce: StepBounce(s->moving); break;
+        case Wrap: StepWrap(s->moving); break;
+        case PhaseCounter: {
+            PhaseCounterData& d = s->phaseCounter;
+            if (++d.counter >= d.period) {
+                d.counter = 0;
+                AdvancePhase(d.phase);
+            }
+            break;
+        }
+        case RandomPhaseCounter: {
+            RandomPhaseCounterData& d = s->randomPhaseCounter;
+            if (++d.counter >= d.period) {
+                d.counter = 0;
+                d.period = RandomInRange(d.minPeriod, d.maxPeriod);
+                AdvancePhase(d.phase);
+            }
+            break;
+        }
+        case DrivenWrap: StepDrivenWrap(s->drivenWrap); break;
+        case DelayLine: {
+            DelayLineData& d = s->delayLine;
+            if (--d.offset < 0) d.offset += settings.count;
+            d.slots[d.offset] = EvaluateSignal(d.input, 0);
+            break;
+        }
+        default: break;
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing VeltrineW32 need.
+# Idempotent: when every package is present it changes nothing and asks for no network.
+set -euo pipefail
+
+packages=(
+  # native build, tests and benchmarks
+  g++ cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev
+  libosmesa6-dev libpng-dev
+  # Windows cross build
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
+  # running the Windows module: Wine on a virtual X display
+  wine wine32:i386 wine64 libosmesa6:i386 libgl1-mesa-dri:i386
+  xvfb xauth xdotool x11-apps x11-utils imagemagick procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}" >&2
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps: run as root or install sudo" >&2; exit 1; }
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
