@@ -17,12 +17,13 @@ static constexpr float kOutlineGrey = 0.6f;
 
 void SetProjection(int width, int height) {
     // The frustum's height follows height / width; with no width there is no ratio, so the
-    // last projection stays until a real size arrives.
-    if (width == 0) return;
+    // last viewport and projection stay until a real size arrives. A negative width, which
+    // no client area has, is refused the same way rather than mirroring the picture.
+    if (width <= 0) return;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    const float a = static_cast<float>(height) / static_cast<float>(width);
+    const float a = static_cast<float>(static_cast<double>(height) / width);
     glFrustum(-1.0, 1.0, -a, a, kFrustumNear, kFrustumFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

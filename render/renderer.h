@@ -9,7 +9,7 @@ struct Renderer {
 extern Renderer renderer;
 
 // Viewport, frustum and camera for a client area of width x height pixels. Leaves
-// GL_MODELVIEW current. A zero width keeps the previous projection.
+// GL_MODELVIEW current. A width of zero (or less) keeps the previous viewport and projection.
 void SetProjection(int width, int height);
 // Clears and draws every element of the scene as the settings say, then glFinish.
 void DrawScene();

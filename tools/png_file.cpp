@@ -1,0 +1,34 @@
+// PNG output through libpng, for frames read from an off-screen OpenGL buffer.
+#include "tools/png_file.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+// Encodes the picture into `file`. libpng reports errors by a long jump back to the setjmp
+// here, so this function holds no state of its own that the jump could leave behind.
+static int EncodeRows(png_structp png, png_infop info, FILE* file, const uint8_t* pixels, int width,
+                      int height) {
+    if (setjmp(png_jmpbuf(png)) != 0) return 0;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = height - 1; y >= 0; --y)
+        png_write_row(png, pixels + static_cast<size_t>(y) * width * 4);
+    png_write_end(png, nullptr);
+    return 1;
+}
+
+int WritePng(const char* path, const uint8_t* pixels, int width, int height) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return 0;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    int ok = info ? EncodeRows(png, info, file, pixels, width, height) : 0;
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (std::fclose(file) != 0) ok = 0;
+    return ok;
+}

@@ -1,0 +1,9 @@
+// Writing a frame from an RGBA buffer as a PNG picture.
+#pragma once
+
+#include <cstdint>
+
+// Writes the width x height RGBA pixels, whose rows run bottom to top as OpenGL leaves them,
+// to `path` as an 8-bit RGB PNG with the top row first; alpha is dropped, as a screen shows
+// it. Returns non-zero on success.
+int WritePng(const char* path, const uint8_t* pixels, int width, int height);
