@@ -1,0 +1,174 @@
+// Target window and GLX context of the X11 program, with the swap interval set to the
+// display's refresh where GLX offers a way to do so.
+#include "x11/glx_target.h"
+
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+
+GlxTarget glxTarget = {};
+
+static int windowLost = 0;
+
+// Remembers that the target went away instead of ending the process, as Xlib's default does.
+static int OnXError(Display*, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) windowLost = 1;
+    return 0;
+}
+
+int GlxTargetLost() {
+    return windowLost;
+}
+
+// Sets a swap interval of one frame through whichever of the three extensions is offered.
+static void EnableVsync(GlxTarget* t) {
+    const char* extensions = glXQueryExtensionsString(t->display, DefaultScreen(t->display));
+    if (!extensions) return;
+    auto has = [extensions](const char* name) {
+        const size_t n = std::strlen(name);
+        for (const char* p = std::strstr(extensions, name); p; p = std::strstr(p + n, name))
+            if ((p == extensions || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return 1;
+        return 0;
+    };
+    auto find = [](const char* name) {
+        return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+    };
+    if (has("GLX_EXT_swap_control")) {
+        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALEXTPROC>(find("glXSwapIntervalEXT"))) {
+            set(t->display, t->window, 1);
+            t->vsync = "GLX_EXT_swap_control";
+        }
+    } else if (has("GLX_MESA_swap_control")) {
+        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALMESAPROC>(find("glXSwapIntervalMESA"))) {
+            set(1);
+            t->vsync = "GLX_MESA_swap_control";
+        }
+    } else if (has("GLX_SGI_swap_control")) {
+        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALSGIPROC>(find("glXSwapIntervalSGI"))) {
+            set(1);
+            t->vsync = "GLX_SGI_swap_control";
+        }
+    }
+}
+
+// A double-buffered true-colour GL visual for the own window, else any RGBA GL visual.
+static XVisualInfo* ChooseOwnVisual(Display* d) {
+    int wanted[] = {
+        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
+    if (XVisualInfo* vi = glXChooseVisual(d, DefaultScreen(d), wanted)) return vi;
+    int any[] = {GLX_RGBA, GLX_DOUBLEBUFFER, None};
+    return glXChooseVisual(d, DefaultScreen(d), any);
+}
+
+// The visual of an existing window, if OpenGL can draw with it.
+static XVisualInfo* VisualOfWindow(Display* d, const XWindowAttributes& a) {
+    XVisualInfo wanted = {};
+    wanted.visualid = XVisualIDFromVisual(a.visual);
+    wanted.screen = XScreenNumberOfScreen(a.screen);
+    int n = 0;
+    XVisualInfo* vi = XGetVisualInfo(d, VisualIDMask | VisualScreenMask, &wanted, &n);
+    if (!vi) return nullptr;
+    int gl = 0, rgba = 0;
+    if (glXGetConfig(d, vi, GLX_USE_GL, &gl) != 0 || !gl ||
+        glXGetConfig(d, vi, GLX_RGBA, &rgba) != 0 || !rgba) {
+        XFree(vi);
+        return nullptr;
+    }
+    return vi;
+}
+
+// Creates, names and maps the program's own window; returns 0 on failure.
+static Window CreateOwnWindow(GlxTarget* t, XVisualInfo* vi) {
+    Display* d = t->display;
+    const Window root = RootWindow(d, vi->screen);
+    t->colormap = XCreateColormap(d, root, vi->visual, AllocNone);
+    XSetWindowAttributes a = {};
+    a.colormap = t->colormap;
+    a.background_pixel = BlackPixel(d, vi->screen);
+    a.border_pixel = 0;
+    a.event_mask = StructureNotifyMask | VisibilityChangeMask | KeyPressMask | ExposureMask;
+    const Window w =
+        XCreateWindow(d, root, 0, 0, kOwnWindowWidth, kOwnWindowHeight, 0, vi->depth, InputOutput,
+                      vi->visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &a);
+    if (!w) return 0;
+    XStoreName(d, w, "veltrine");
+    XClassHint hint = {const_cast<char*>("veltrine"), const_cast<char*>("Veltrine")};
+    XSetClassHint(d, w, &hint);
+    t->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(d, w, &t->deleteWindow, 1);
+    XMapWindow(d, w);
+    return w;
+}
+
+// Fails with a message, releasing what was obtained so far.
+static int Fail(char* error, size_t size, const char* message, unsigned long id) {
+    if (id)
+        std::snprintf(error, size, "veltrine: %s 0x%lx", message, id);
+    else
+        std::snprintf(error, size, "veltrine: %s", message);
+    ReleaseGlxTarget();
+    return 0;
+}
+
+int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
+    GlxTarget* t = &glxTarget;
+    *t = GlxTarget{};
+    windowLost = 0;
+    t->display = XOpenDisplay(nullptr);
+    if (!t->display) return Fail(error, errorSize, "cannot open the X display", 0);
+    XSetErrorHandler(OnXError);
+    Display* d = t->display;
+    int errorBase = 0, eventBase = 0;
+    if (!glXQueryExtension(d, &errorBase, &eventBase))
+        return Fail(error, errorSize, "the X display offers no GLX", 0);
+
+    XVisualInfo* vi = nullptr;
+    if (front.windowId || front.root) {
+        t->window = front.windowId ? front.windowId : DefaultRootWindow(d);
+        XWindowAttributes a = {};
+        if (!XGetWindowAttributes(d, t->window, &a) || windowLost)
+            return Fail(error, errorSize, "no such window", t->window);
+        vi = VisualOfWindow(d, a);
+        if (!vi)
+            return Fail(error, errorSize, "OpenGL cannot draw with the visual of window",
+                        t->window);
+        t->width = a.width;
+        t->height = a.height;
+        t->mapped = a.map_state != IsUnmapped;
+        XSelectInput(d, t->window, StructureNotifyMask | VisibilityChangeMask);
+    } else {
+        vi = ChooseOwnVisual(d);
+        if (!vi) return Fail(error, errorSize, "no OpenGL visual on this display", 0);
+        t->window = CreateOwnWindow(t, vi);
+        if (!t->window) {
+            XFree(vi);
+            return Fail(error, errorSize, "cannot create a window", 0);
+        }
+        t->ownWindow = 1;
+        t->width = kOwnWindowWidth;
+        t->height = kOwnWindowHeight;
+    }
+    t->context = glXCreateContext(d, vi, nullptr, True);
+    XFree(vi);
+    if (!t->context) return Fail(error, errorSize, "cannot create an OpenGL context", 0);
+    if (!glXMakeCurrent(d, t->window, t->context) || windowLost)
+        return Fail(error, errorSize, "cannot draw with OpenGL on window", t->window);
+    EnableVsync(t);
+    XSync(d, False);
+    if (windowLost) return Fail(error, errorSize, "lost window", t->window);
+    return 1;
+}
+
+void ReleaseGlxTarget() {
+    GlxTarget* t = &glxTarget;
+    if (!t->display) return;
+    if (t->context) {
+        glXMakeCurrent(t->display, None, nullptr);
+        glXDestroyContext(t->display, t->context);
+    }
+    if (t->ownWindow && t->window) XDestroyWindow(t->display, t->window);
+    if (t->colormap) XFreeColormap(t->display, t->colormap);
+    XCloseDisplay(t->display);
+    *t = GlxTarget{};
+}

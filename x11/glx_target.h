@@ -1,0 +1,40 @@
+// The window the X11 program draws on and its GLX context: the root window, a window named
+// by id, or a window of its own.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <GL/glx.h>
+
+#include <cstddef>
+
+#include "x11/options.h"
+
+// Default size of the program's own window.
+constexpr int kOwnWindowWidth = 1280;
+constexpr int kOwnWindowHeight = 720;
+
+// The one drawing target of the process and what is known of its state.
+struct GlxTarget {
+    Display* display;
+    Window window;
+    int ownWindow; // created here, so destroyed here; other windows are left alone
+    Colormap colormap;
+    GLXContext context;
+    Atom deleteWindow; // WM_DELETE_WINDOW, for the own window's close box
+    int width, height;
+    int mapped;
+    int obscured;
+    const char* vsync; // the GLX extension that gave the swap interval, or null
+};
+
+extern GlxTarget glxTarget;
+
+// Opens the display, finds or creates the target window, selects its events and makes a
+// GLX context current on it. Returns non-zero on success, else a one-line message is in
+// `error` and whatever was obtained has been released.
+int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize);
+// Releases the context, the own window and its colormap, and the display, in that order.
+void ReleaseGlxTarget();
+// Non-zero once an X request failed because the target window no longer exists.
+int GlxTargetLost();

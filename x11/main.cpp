@@ -1,0 +1,178 @@
+// veltrine: the saver's animation as an XScreenSaver-compatible X11 program. The frames are
+// those of the Windows saver: every size change rebuilds the scene and sets the projection,
+// every tick of the `delay` timer advances the scene once and draws it once.
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "render/renderer.h"
+#include "scene/scene.h"
+#include "settings/settings.h"
+#include "x11/fps_overlay.h"
+#include "x11/glx_target.h"
+#include "x11/options.h"
+
+static volatile sig_atomic_t stopRequested = 0;
+
+// Only asks the loop to stop; the loop releases everything in its own order.
+static void OnStopSignal(int) {
+    stopRequested = 1;
+}
+
+// Xlib calls this when the connection to the display is gone; it must not return.
+static int OnDisplayLost(Display*) {
+    std::fprintf(stderr, "veltrine: lost the connection to the X display\n");
+    std::_Exit(1);
+}
+
+// Seconds on the given clock.
+static double ReadClock(clockid_t clock) {
+    timespec t = {};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Blocks the stop signals outside the wait, so that they can only arrive while the loop
+// waits and never between its test of the flag and the wait. Returns the mask for the wait.
+static sigset_t CatchStopSignals() {
+    struct sigaction a = {};
+    a.sa_handler = OnStopSignal;
+    sigemptyset(&a.sa_mask);
+    const int stopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (const int s : stopSignals) {
+        sigaction(s, &a, nullptr);
+        sigaddset(&blocked, s);
+    }
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    for (const int s : stopSignals)
+        sigdelset(&previous, s);
+    return previous;
+}
+
+// The loop's answer to one event.
+enum class EventResult { kGoOn, kQuit };
+
+// Follows the target's size, mapping and visibility; the own window also closes on Escape,
+// q and its close box.
+static EventResult HandleEvent(XEvent* e) {
+    GlxTarget& t = glxTarget;
+    switch (e->type) {
+    case ConfigureNotify:
+        if (e->xconfigure.window != t.window) break;
+        if (e->xconfigure.width != t.width || e->xconfigure.height != t.height) {
+            t.width = e->xconfigure.width;
+            t.height = e->xconfigure.height;
+            BuildScene();
+            SetProjection(t.width, t.height);
+        }
+        break;
+    case MapNotify:
+        if (e->xmap.window == t.window) t.mapped = 1;
+        break;
+    case UnmapNotify:
+        if (e->xunmap.window == t.window) t.mapped = 0;
+        break;
+    case VisibilityNotify: t.obscured = e->xvisibility.state == VisibilityFullyObscured; break;
+    case DestroyNotify:
+        if (e->xdestroywindow.window == t.window) return EventResult::kQuit;
+        break;
+    case KeyPress: {
+        if (!t.ownWindow) break;
+        const KeySym key = XLookupKeysym(&e->xkey, 0);
+        if (key == XK_Escape || key == XK_q) return EventResult::kQuit;
+        break;
+    }
+    case ClientMessage:
+        if (t.ownWindow && static_cast<Atom>(e->xclient.data.l[0]) == t.deleteWindow)
+            return EventResult::kQuit;
+        break;
+    default: break;
+    }
+    return EventResult::kGoOn;
+}
+
+// One tick of the frame timer: advance, draw, overlay, finish and swap.
+static void PresentFrame(const FrontOptions& front) {
+    AdvanceScene();
+    DrawScene();
+    if (front.fps) {
+        CountFpsFrame(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
+        DrawFpsOverlay(glxTarget.width, glxTarget.height);
+    }
+    glFinish();
+    glXSwapBuffers(glxTarget.display, glxTarget.window);
+}
+
+// Runs frames at the `delay` period until a stop signal, the end of the window, a closing
+// key or the frame limit; returns the process's exit code.
+static int RunFrames(const FrontOptions& front, const sigset_t& waitMask) {
+    Display* d = glxTarget.display;
+    const double period = settings.delay / 1000.0;
+    double next = ReadClock(CLOCK_MONOTONIC);
+    long drawn = 0;
+    pollfd fd = {ConnectionNumber(d), POLLIN, 0};
+    while (!stopRequested) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (HandleEvent(&e) == EventResult::kQuit) return 0;
+        }
+        if (GlxTargetLost()) return 0;
+        const int visible = glxTarget.mapped && !glxTarget.obscured;
+        const double now = ReadClock(CLOCK_MONOTONIC);
+        if (visible && now >= next) {
+            PresentFrame(front);
+            if (front.frames && ++drawn >= front.frames) return 0;
+            // A late frame moves the timer on instead of bringing a burst of frames after it.
+            next += period;
+            if (next < now) next = now;
+            continue;
+        }
+        timespec wait = {};
+        const double left = next - now;
+        wait.tv_sec = static_cast<time_t>(left);
+        wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
+        if (ppoll(&fd, 1, visible ? &wait : nullptr, &waitMask) < 0 && errno != EINTR) {
+            std::perror("veltrine: ppoll");
+            return 1;
+        }
+        // While nothing is shown the animation stands still; it goes on from now.
+        if (!visible) next = ReadClock(CLOCK_MONOTONIC);
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    FrontOptions front;
+    char error[256];
+    if (!ParseOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"), &front, &settings, error,
+                      sizeof error)) {
+        std::fprintf(stderr, "%s\n", error);
+        return 1;
+    }
+    if (front.help) {
+        std::printf("%s\n", kUsage);
+        return 0;
+    }
+    const sigset_t waitMask = CatchStopSignals();
+    XSetIOErrorHandler(OnDisplayLost);
+    if (!OpenGlxTarget(front, error, sizeof error)) {
+        std::fprintf(stderr, "%s\n", error);
+        return 1;
+    }
+    if (front.fps) StartFpsOverlay(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
+    BuildScene();
+    SetProjection(glxTarget.width, glxTarget.height);
+    const int code = RunFrames(front, waitMask);
+    ReleaseScene();
+    ReleaseGlxTarget();
+    return code;
+}
