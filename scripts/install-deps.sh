@@ -11,6 +11,8 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
   # running the Windows module: Wine on a virtual X display
   wine wine32:i386 wine64 libosmesa6:i386 libgl1-mesa-dri:i386
+  # the GLX library that Wine's 32-bit OpenGL loads for windows
+  libgl1:i386 libglx-mesa0:i386
   xvfb xauth xdotool x11-apps x11-utils imagemagick procps
 )
 
