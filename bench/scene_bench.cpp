@@ -18,20 +18,35 @@ static void BM_AdvanceScene(benchmark::State& state) {
 }
 BENCHMARK(BM_AdvanceScene)->Arg(5)->Arg(40)->Arg(300);
 
-// The floor: one double-precision cosine and sine per element from single-precision inputs.
+// The floor: one double-precision cosine and sine per element from single-precision inputs,
+// fed with the angles the scene itself produces over a run of frames, since the cost of the
+// trigonometry depends on the size of its arguments.
 static void BM_TrigBaseline(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<float> angles(n), out(2 * n);
-    for (int i = 0; i < n; ++i) angles[i] = static_cast<float>(i * 13000 * (3.14159265 / 18000));
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    constexpr int kFrames = 256;
+    settings.count = n;
+    BuildScene();
+    std::vector<float> angles(static_cast<size_t>(n) * kFrames), radii(angles.size());
+    for (int f = 0; f < kFrames; ++f) {
+        AdvanceScene();
+        for (int32_t i = 0; i < n; ++i) {
+            angles[f * n + i] = static_cast<float>(scene.angleValues[i] * (3.14159265 / 18000));
+            radii[f * n + i] = static_cast<float>(scene.radiusValues[i] * 0.001);
+        }
+    }
+    ReleaseScene();
+    std::vector<float> out(2 * static_cast<size_t>(n));
+    int frame = 0;
     for (auto _ : state) {
-        for (int i = 0; i < n; ++i) {
-            const double a = angles[i];
-            out[2 * i] = static_cast<float>(std::cos(a) * 0.5);
-            out[2 * i + 1] = static_cast<float>(std::sin(a) * 0.5);
+        const float* a = &angles[frame * n];
+        const float* r = &radii[frame * n];
+        for (int32_t i = 0; i < n; ++i) {
+            out[2 * i] = static_cast<float>(std::cos(static_cast<double>(a[i])) * r[i]);
+            out[2 * i + 1] = static_cast<float>(std::sin(static_cast<double>(a[i])) * r[i]);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
-        for (int i = 0; i < n; ++i) angles[i] += 1e-4f; // new inputs each round
+        frame = (frame + 1) % kFrames;
     }
 }
 BENCHMARK(BM_TrigBaseline)->Arg(5)->Arg(40)->Arg(300);

@@ -17,7 +17,7 @@ static constexpr double kHueScale = 1.0 / 1200;
 void ReleaseScene() {
     ReleaseSignals();
     delete[] scene.elements;
-    delete[] scene.roots;
+    delete[] scene.angleValues;
     scene = Scene{};
 }
 
@@ -81,11 +81,16 @@ void BuildScene() {
     const int32_t count = settings.count;
     if (count < 1 || count > kMaxCount) return;
     scene.elements = new (std::nothrow) Element[count];
-    scene.roots = new (std::nothrow) RootValues[count];
-    if (!scene.elements || !scene.roots) {
+    int32_t* rows = new (std::nothrow) int32_t[(4 + kSceneScratchRows) * count];
+    scene.angleValues = rows;
+    if (!scene.elements || !rows) {
         ReleaseScene();
         return;
     }
+    scene.radiusValues = rows + count;
+    scene.heightValues = rows + 2 * count;
+    scene.hueValues = rows + 3 * count;
+    scene.scratch = rows + 4 * count;
     scene.count = count;
     // A failed reservation leaves every root null: the chain then sits still at zero.
     ReserveSignals(kSignalsPerBuild);
@@ -96,42 +101,38 @@ void BuildScene() {
     AdvanceScene();
 }
 
+// The colour circle runs blue (0), red (1200), green (2400) and back to blue (3600); each
+// component is a ramp of 1200 steps. Selects instead of branches: hues change from element
+// to element, so branches would mostly be guessed wrong.
 static void FillColour(Element& e, int32_t u) {
-    double red = 0, green = 0, blue = 0;
-    if (u < 1200) {
-        red = u * kHueScale;
-        blue = (1200 - u) * kHueScale;
-    } else if (u < 2400) {
-        red = (2400 - u) * kHueScale;
-        green = (u - 1200) * kHueScale;
-    } else {
-        green = (3600 - u) * kHueScale;
-        blue = (u - 2400) * kHueScale;
-    }
-    e.red = static_cast<float>(red);
-    e.green = static_cast<float>(green);
-    e.blue = static_cast<float>(blue);
+    const double h = u;
+    const bool low = u < 1200, middle = !low && u < 2400;
+    const double red = low ? h : middle ? 2400 - h : 0;
+    const double green = low ? 0 : middle ? h - 1200 : 3600 - h;
+    const double blue = low ? 1200 - h : middle ? 0 : h - 2400;
+    e.red = static_cast<float>(red * kHueScale);
+    e.green = static_cast<float>(green * kHueScale);
+    e.blue = static_cast<float>(blue * kHueScale);
     e.alpha = 1.0f;
 }
 
 void AdvanceScene() {
     if (!scene.elements) return;
-    for (int32_t i = 0; i < scene.count; ++i) {
-        RootValues& v = scene.roots[i];
-        v.angle = EvaluateSignal(scene.angleRoot, i);
-        v.radius = EvaluateSignal(scene.radiusRoot, i);
-        v.height = EvaluateSignal(scene.heightRoot, i);
-        v.hue = EvaluateSignal(scene.hueRoot, i);
-
+    const int32_t n = scene.count;
+    EvaluateSignalRow(scene.angleRoot, n, scene.angleValues, scene.scratch, kSceneScratchRows);
+    EvaluateSignalRow(scene.radiusRoot, n, scene.radiusValues, scene.scratch, kSceneScratchRows);
+    EvaluateSignalRow(scene.heightRoot, n, scene.heightValues, scene.scratch, kSceneScratchRows);
+    EvaluateSignalRow(scene.hueRoot, n, scene.hueValues, scene.scratch, kSceneScratchRows);
+    for (int32_t i = 0; i < n; ++i) {
         Element& e = scene.elements[i];
-        const float angle = static_cast<float>(v.angle * kAngleScale);
-        const float radius = static_cast<float>(v.radius * 0.001);
+        const float angle = static_cast<float>(scene.angleValues[i] * kAngleScale);
+        const float radius = static_cast<float>(scene.radiusValues[i] * 0.001);
         e.x = static_cast<float>(std::cos(static_cast<double>(angle)) * radius);
         e.y = static_cast<float>(std::sin(static_cast<double>(angle)) * radius);
-        e.z = static_cast<float>(v.height * 0.001);
+        e.z = static_cast<float>(scene.heightValues[i] * 0.001);
         e.halfSize = 0.11f;
         e.twist = 0.0f;
-        FillColour(e, v.hue);
+        FillColour(e, scene.hueValues[i]);
     }
     StepSignalChain();
 }

@@ -15,22 +15,26 @@ struct Element {
     float red, green, blue, alpha;
 };
 
-// What the four roots yielded for one element at the last fill, kept for tracing.
-struct RootValues {
-    int32_t angle, radius, height, hue;
-};
-
-// The current ElementTable is `elements[0..count-1]`; both arrays are null while the scene
-// is empty (before the first build, or when a build could not obtain its memory).
+// The current ElementTable is `elements[0..count-1]`; every array is null while the scene is
+// empty (before the first build, or when a build could not obtain its memory).
 struct Scene {
     Element* elements;
-    RootValues* roots;
     int32_t count;
+    // What the four roots yielded for each element at the last fill, one row per root.
+    int32_t* angleValues;
+    int32_t* radiusValues;
+    int32_t* heightValues;
+    int32_t* hueValues;
+    int32_t* scratch; // partial rows of the graph walk, kSceneScratchRows of them
     Signal* angleRoot;
     Signal* radiusRoot;
     Signal* heightRoot;
     Signal* hueRoot;
 };
+
+// Rows of scratch for the graph walk: the deepest graph of a build nests a ramp over a
+// selector, which needs three.
+constexpr int32_t kSceneScratchRows = 3;
 
 extern Scene scene;
 

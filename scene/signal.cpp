@@ -1,6 +1,7 @@
 // The signal engine: creation, evaluation and stepping of the nine signal kinds.
 #include "scene/signal.h"
 
+#include <cstring>
 #include <new>
 
 SignalEngine signalEngine = {1u, {nullptr, &signalEngine.chain.first}, nullptr, 0, 0};
@@ -109,7 +110,8 @@ Signal* CreateDelayLine(Signal* input) {
     s->delayLine.input = input;
     s->delayLine.offset = count - 1;
     const int32_t start = EvaluateSignal(input, 0);
-    for (int32_t k = 0; k < count; ++k) s->delayLine.slots[k] = start;
+    for (int32_t k = 0; k < count; ++k)
+        s->delayLine.slots[k] = start;
     return s;
 }
 
@@ -141,8 +143,15 @@ int32_t EvaluateSignal(const Signal* s, int32_t i) {
             const uint32_t base = static_cast<uint32_t>(EvaluateSignal(s->ramp.base, i));
             return static_cast<int32_t>(slope * static_cast<uint32_t>(i) + base);
         }
-        case DelayLine:
-            return s->delayLine.slots[(s->delayLine.offset + i) % settings.count];
+        case DelayLine: {
+            // offset + i stays below twice the count for the chain's elements, so one
+            // subtraction saves a division on the hot path.
+            const int32_t count = settings.count;
+            int32_t k = s->delayLine.offset + i;
+            if (k >= count) k -= count;
+            if (k >= count) k %= count;
+            return s->delayLine.slots[k];
+        }
         case Selector: {
             // & 3 is the remainder for the scene's selectors (0..3) and keeps a negative
             // value in range too.
@@ -154,6 +163,70 @@ int32_t EvaluateSignal(const Signal* s, int32_t i) {
         }
     }
     return 0;
+}
+
+void EvaluateSignalRow(const Signal* s, int32_t n, int32_t* out, int32_t* scratch,
+                       int32_t scratchRows) {
+    if (!s) {
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = 0;
+        return;
+    }
+    switch (s->kind) {
+    case DelayLine: {
+        // The ring read from the offset on is two contiguous runs of slots.
+        const int32_t count = settings.count;
+        const int32_t offset = s->delayLine.offset;
+        if (n > count || offset < 0 || offset >= count) break;
+        const int32_t first = n < count - offset ? n : count - offset;
+        std::memcpy(out, s->delayLine.slots + offset, sizeof(int32_t) * first);
+        std::memcpy(out + first, s->delayLine.slots, sizeof(int32_t) * (n - first));
+        return;
+    }
+    case Ramp: {
+        if (scratchRows < 1) break;
+        int32_t* slope = scratch;
+        EvaluateSignalRow(s->ramp.base, n, out, scratch + n, scratchRows - 1);
+        EvaluateSignalRow(s->ramp.slope, n, slope, scratch + n, scratchRows - 1);
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t v = static_cast<uint32_t>(slope[i]) * static_cast<uint32_t>(i) +
+                               static_cast<uint32_t>(out[i]);
+            out[i] = static_cast<int32_t>(v);
+        }
+        return;
+    }
+    case Selector: {
+        if (scratchRows < 2) break;
+        int32_t* picks = scratch;
+        int32_t* values = scratch + n;
+        EvaluateSignalRow(s->selector.selector, n, picks, scratch + 2 * n, scratchRows - 2);
+        unsigned used = 0; // the choices some element picks
+        for (int32_t i = 0; i < n; ++i)
+            used |= 1u << (picks[i] & 3);
+        for (int32_t k = 0; k < 4; ++k) {
+            if (used == 1u << k) { // one choice for every element: no merge needed
+                EvaluateSignalRow(s->selector.choices[k], n, out, scratch, scratchRows);
+                return;
+            }
+        }
+        for (int32_t k = 0; k < 4; ++k) {
+            if (!(used & (1u << k))) continue;
+            EvaluateSignalRow(s->selector.choices[k], n, values, scratch + 2 * n, scratchRows - 2);
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = (picks[i] & 3) == k ? values[i] : out[i];
+        }
+        return;
+    }
+    default: {
+        // Every other kind has one value for all elements.
+        const int32_t v = EvaluateSignal(s, 0);
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = v;
+        return;
+    }
+    }
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = EvaluateSignal(s, i);
 }
 
 static void StepBounce(MovingData& d) {
@@ -178,11 +251,15 @@ static void StepDrivenWrap(DrivenWrapData& d) {
     const int32_t span = d.high - d.low;
     d.value += EvaluateSignal(d.driver, 0);
     if (span <= 0) return; // an empty span could never bring the value back
-    while (d.value < d.low) d.value += span;
-    while (d.value > d.high) d.value -= span;
+    while (d.value < d.low)
+        d.value += span;
+    while (d.value > d.high)
+        d.value -= span;
 }
 
-static void AdvancePhase(int32_t& phase) { phase = phase == 3 ? 0 : phase + 1; }
+static void AdvancePhase(int32_t& phase) {
+    phase = phase == 3 ? 0 : phase + 1;
+}
 
 void StepSignalChain() {
     for (Signal* s = signalEngine.chain.first; s; s = s->next) {

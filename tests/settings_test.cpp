@@ -6,10 +6,11 @@
 TEST(Settings, DefaultsInLoadOrder) {
     const Settings d = kDefaultSettings;
     const int32_t expected[] = {0, 1, 5, 0, 0, 0, 0, 0, 15, 40};
-    const int32_t actual[] = {d.wireframe, d.addedges,        d.edgewidth,      d.objrotX,
-                              d.objrotY,   d.objrotZ,         d.backfaceculling, d.rendertobitmap,
+    const int32_t actual[] = {d.wireframe, d.addedges, d.edgewidth,       d.objrotX,
+                              d.objrotY,   d.objrotZ,  d.backfaceculling, d.rendertobitmap,
                               d.delay,     d.count};
-    for (int k = 0; k < 10; ++k) EXPECT_EQ(actual[k], expected[k]) << "field " << k;
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(actual[k], expected[k]) << "field " << k;
     EXPECT_EQ(settings.count, 40);
     EXPECT_EQ(sizeof(Settings), 10 * sizeof(int32_t));
 }
@@ -18,8 +19,8 @@ TEST(Settings, KeepInLimitsMovesCountAndDelayToTheNearestLimit) {
     struct Case {
         int32_t count, delay, keptCount, keptDelay;
     } cases[] = {
-        {40, 15, 40, 15},       {0, 0, 1, 1},           {-5, -1, 1, 1},
-        {1000, 1000, 300, 1000}, {1, 1, 1, 1},          {300, 100000, 300, 100000},
+        {40, 15, 40, 15},         {0, 0, 1, 1},         {-5, -1, 1, 1},
+        {1000, 1000, 300, 1000},  {1, 1, 1, 1},         {300, 100000, 300, 100000},
         {301, INT32_MIN, 300, 1}, {INT32_MIN, 2, 1, 2}, {INT32_MAX, INT32_MAX, 300, INT32_MAX},
     };
     for (const Case& c : cases) {

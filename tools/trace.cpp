@@ -30,20 +30,24 @@ static int ParseNumber(const char* text, long* out) {
 // Parses "f1,f2,..." into the rebuild list; returns non-zero on success.
 static int ParseFrameList(const char* text, TraceOptions* o) {
     if (!text) return 0;
-    char buffer[1024];
-    if (std::strlen(text) >= sizeof buffer) return 0;
-    std::strcpy(buffer, text);
-    for (char* part = std::strtok(buffer, ","); part; part = std::strtok(nullptr, ",")) {
-        if (o->rebuilds == kMaxRebuilds || !ParseNumber(part, &o->rebuildAt[o->rebuilds]))
-            return 0;
+    for (const char* part = text;; ++part) {
+        const char* comma = std::strchr(part, ',');
+        const size_t length = comma ? static_cast<size_t>(comma - part) : std::strlen(part);
+        char number[32];
+        if (length == 0 || length >= sizeof number || o->rebuilds == kMaxRebuilds) return 0;
+        std::memcpy(number, part, length);
+        number[length] = '\0';
+        if (!ParseNumber(number, &o->rebuildAt[o->rebuilds])) return 0;
         ++o->rebuilds;
+        if (!comma) return 1;
+        part = comma;
     }
-    return o->rebuilds > 0;
 }
 
 static int Usage(const char* message, const char* detail) {
-    std::fprintf(stderr, "veltrine-trace: %s%s%s (usage: veltrine-trace --count N --frames F "
-                         "[--rebuild-at f1,f2,...])\n",
+    std::fprintf(stderr,
+                 "veltrine-trace: %s%s%s (usage: veltrine-trace --count N --frames F "
+                 "[--rebuild-at f1,f2,...])\n",
                  message, detail ? ": " : "", detail ? detail : "");
     return 2;
 }
@@ -56,12 +60,12 @@ static int IsRebuildFrame(const TraceOptions& o, long frame) {
 
 static void PrintTable(long frame) {
     for (int32_t i = 0; i < scene.count; ++i) {
-        const RootValues& v = scene.roots[i];
         const Element& e = scene.elements[i];
         std::printf("%ld %d %d %d %d %d %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g %.9g\n", frame,
-                    static_cast<int>(i), static_cast<int>(v.angle), static_cast<int>(v.radius),
-                    static_cast<int>(v.height), static_cast<int>(v.hue), e.x, e.y, e.z,
-                    e.halfSize, e.twist, e.red, e.green, e.blue, e.alpha);
+                    static_cast<int>(i), static_cast<int>(scene.angleValues[i]),
+                    static_cast<int>(scene.radiusValues[i]),
+                    static_cast<int>(scene.heightValues[i]), static_cast<int>(scene.hueValues[i]),
+                    e.x, e.y, e.z, e.halfSize, e.twist, e.red, e.green, e.blue, e.alpha);
     }
 }
 
