@@ -40,9 +40,11 @@ open_test_window() {
   [ -n "$win" ] || { echo "test window did not appear" >&2; exit 1; }
 }
 
-# capture WINDOW OUT.png: the window's pixels, without alpha.
+# capture WINDOW|root OUT.png: the window's pixels, without alpha.
 capture() {
-  xwd -id "$1" -silent | convert xwd:- -alpha off "$2"
+  local which=(-id "$1")
+  [ "$1" = root ] && which=(-root)
+  xwd "${which[@]}" -silent | convert xwd:- -alpha off "$2"
 }
 
 # differing_pixels A.png B.png: how many pixels differ (both must have one size).
