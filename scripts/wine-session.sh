@@ -30,4 +30,10 @@ veltrine_init_wineprefix() {
     wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
+  # Without a window manager Wine waits two seconds for one at every window it hides or
+  # destroys; unmanaged windows close at once.
+  if ! grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w
+  fi
 }
