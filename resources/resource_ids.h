@@ -1,0 +1,20 @@
+/* Identifiers of the configuration dialog and its controls, shared by the resource script
+   and the dialog procedure, so plain defines only. */
+#pragma once
+
+#define DLG_SCRNSAVECONFIGURE 2003
+
+#define IDC_WIREFRAME 1004
+#define IDC_ADDEDGES 1005
+#define IDC_ABOUT 1006
+#define IDC_EDGEWIDTH 1008
+#define IDC_EDGEWIDTH_SPIN 1011
+#define IDC_OBJROTX 1012
+#define IDC_OBJROTY 1013
+#define IDC_OBJROTZ 1014
+#define IDC_BACKFACECULLING 1015
+#define IDC_RENDERTOBITMAP 1016
+#define IDC_DELAY 1018
+#define IDC_DELAY_SPIN 1019
+#define IDC_COUNT 1020
+#define IDC_COUNT_SPIN 1021
