@@ -2,3 +2,10 @@
 # Wine. Included from tests/CMakeLists.txt in the Windows builds.
 veltrine_gtest(saver_window_test win32/saver_window_test.cpp win32/import_hook.cpp
                win32/settings_key.cpp LIBS veltrine_saver)
+
+# The module started with each command line, from a test program that supplies the windows.
+veltrine_gtest(module_launch_test win32/module_launch_test.cpp win32/settings_key.cpp
+               LIBS advapi32)
+add_dependencies(module_launch_test VeltrineW32)
+set_tests_properties(module_launch_test PROPERTIES TIMEOUT 300
+                     ENVIRONMENT "VELTRINE_SCR=$<TARGET_FILE:VeltrineW32>")

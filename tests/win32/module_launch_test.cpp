@@ -1,0 +1,262 @@
+// VeltrineW32.scr started as Windows starts it: every form of the command line with its exit
+// code, the preview inside a window of this test, the dialog's owner, and a second saver.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/win32/settings_key.h"
+
+namespace {
+
+constexpr DWORD kWaitMs = 8000;
+constexpr DWORD kRefused = static_cast<DWORD>(-1);
+
+// The module's Windows path, from the Unix path CTest gives in VELTRINE_SCR.
+std::string ModulePath() {
+    const char* unixPath = std::getenv("VELTRINE_SCR");
+    if (unixPath == nullptr) return std::string();
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+// Handles this thread's messages for `ms` milliseconds, or until `process` ends.
+void PumpFor(DWORD ms, HANDLE process = nullptr) {
+    const DWORD end = GetTickCount() + ms;
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        const DWORD now = GetTickCount();
+        if (static_cast<LONG>(end - now) <= 0) return;
+        const DWORD count = process ? 1 : 0;
+        if (MsgWaitForMultipleObjects(count, &process, FALSE, end - now, QS_ALLINPUT) ==
+                WAIT_OBJECT_0 &&
+            process)
+            return;
+    }
+}
+
+// One run of the module; ends it by force if a test leaves it running.
+struct ModuleRun {
+    PROCESS_INFORMATION info = {};
+    bool started = false;
+    ~ModuleRun() {
+        if (!started) return;
+        if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(info.hProcess, 99);
+            WaitForSingleObject(info.hProcess, kWaitMs);
+        }
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+    bool Start(const std::string& arguments) {
+        std::string line = "\"" + ModulePath() + "\" " + arguments;
+        std::vector<char> buffer(line.begin(), line.end());
+        buffer.push_back('\0');
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &info) != 0;
+        return started;
+    }
+    // The exit code, or 259 (STILL_ACTIVE) when it does not end within the wait.
+    DWORD Finish() {
+        PumpFor(kWaitMs, info.hProcess);
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(info.hProcess, &code);
+        return code;
+    }
+    bool Running() { return WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
+};
+
+struct Found {
+    DWORD process;
+    const char* className;
+    const char* title;
+    HWND window;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
+    Found* f = reinterpret_cast<Found*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof(title));
+    if (owner == f->process && strcmp(name, f->className) == 0 &&
+        (f->title == nullptr || strcmp(title, f->title) == 0)) {
+        f->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits for a top-level window of `run` with this class (and title, if given).
+HWND WaitForWindow(ModuleRun& run, const char* className, const char* title) {
+    Found f = {run.info.dwProcessId, className, title, nullptr};
+    for (DWORD waited = 0; waited < kWaitMs && run.Running(); waited += 50) {
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&f));
+        if (f.window && IsWindowVisible(f.window)) return f.window;
+        PumpFor(50);
+    }
+    return nullptr;
+}
+
+// Waits for the preview child inside `parent`.
+HWND WaitForPreview(ModuleRun& run, HWND parent) {
+    for (DWORD waited = 0; waited < kWaitMs && run.Running(); waited += 50) {
+        HWND child = FindWindowExA(parent, nullptr, "WindowsScreenSaverClass", "Preview");
+        if (child) return child;
+        PumpFor(50);
+    }
+    return nullptr;
+}
+
+class ModuleLaunch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(ModulePath().empty()) << "VELTRINE_SCR names the module";
+        WNDCLASSA host = {};
+        host.lpfnWndProc = DefWindowProcA;
+        host.hInstance = GetModuleHandleA(nullptr);
+        host.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        host.lpszClassName = "ModuleLaunchHost";
+        RegisterClassA(&host);
+        window =
+            CreateWindowExA(0, "ModuleLaunchHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
+                            320, 240, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_TRUE(window);
+        handle = std::to_string(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+        DeleteSettingsKey();
+    }
+    void TearDown() override {
+        if (window) DestroyWindow(window);
+        DeleteSettingsKey();
+    }
+    HWND window = nullptr;
+    std::string handle;
+};
+
+TEST_F(ModuleLaunch, UnservedCommandLinesEndWithMinusOne) {
+    const std::string lines[] = {
+        "/p",
+        "/p abc",
+        "/p 12x",
+        "/p 0",
+        "/p -5",
+        "/p 4294967296",
+        "/p 99999999999999999999",
+        "/l",
+        "/p 123456789",
+        "/L 77777",
+        "/a",
+        "/a " + handle,
+        "/x",
+        "/",
+        "-",
+        "/?",
+        "hello",
+    };
+    for (const std::string& line : lines) {
+        ModuleRun run;
+        ASSERT_TRUE(run.Start(line)) << line;
+        EXPECT_EQ(run.Finish(), kRefused) << '"' << line << '"';
+    }
+}
+
+TEST_F(ModuleLaunch, PreviewFormsDrawInsideTheParentAndFollowItsSize) {
+    const std::string lines[] = {"/p " + handle, "-P:" + handle, "  /l\t" + handle,
+                                 "/L " + handle + "  "};
+    bool resized = false;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        ModuleRun run;
+        ASSERT_TRUE(run.Start(line));
+        HWND preview = WaitForPreview(run, window);
+        ASSERT_TRUE(preview);
+        RECT parentArea = {}, previewArea = {};
+        GetClientRect(window, &parentArea);
+        GetClientRect(preview, &previewArea);
+        EXPECT_EQ(previewArea.right, parentArea.right);
+        EXPECT_EQ(previewArea.bottom, parentArea.bottom);
+        if (!resized) {
+            resized = true;
+            SetWindowPos(window, nullptr, 0, 0, 480, 360, SWP_NOZORDER | SWP_NOMOVE);
+            PumpFor(500);
+            GetClientRect(window, &parentArea);
+            GetClientRect(preview, &previewArea);
+            EXPECT_TRUE(run.Running()) << "the preview survives the resize";
+            EXPECT_EQ(previewArea.right, parentArea.right);
+            EXPECT_EQ(previewArea.bottom, parentArea.bottom);
+        }
+        PostMessageA(preview, WM_CLOSE, 0, 0);
+        EXPECT_EQ(run.Finish(), 0u);
+    }
+}
+
+TEST_F(ModuleLaunch, PreviewEndsWithItsParent) {
+    ModuleRun run;
+    ASSERT_TRUE(run.Start("/p " + handle));
+    ASSERT_TRUE(WaitForPreview(run, window));
+    DestroyWindow(window);
+    window = nullptr;
+    EXPECT_EQ(run.Finish(), 0u);
+}
+
+TEST_F(ModuleLaunch, ConfigurationFormsShowDialogWithItsOwner) {
+    struct Case {
+        std::string line;
+        bool ownedByHost; // else: no owner check beyond "no argument, no owner"
+        bool unowned;
+        WPARAM button;
+        DWORD exitCode;
+    };
+    const Case cases[] = {
+        {"", false, true, IDCANCEL, 0},           {"/c:" + handle, true, false, IDCANCEL, 0},
+        {"-C:" + handle, true, false, IDOK, 1},   {"/c", false, false, IDCANCEL, 0},
+        {"  c 12345", false, false, IDCANCEL, 0}, {"/c:0", false, false, IDCANCEL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE('"' + c.line + '"');
+        ModuleRun run;
+        ASSERT_TRUE(run.Start(c.line));
+        HWND dialog = WaitForWindow(run, "#32770", nullptr);
+        ASSERT_TRUE(dialog);
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        if (c.ownedByHost) {
+            EXPECT_EQ(owner, window);
+        }
+        if (c.unowned) {
+            EXPECT_EQ(owner, nullptr);
+        }
+        PostMessageA(dialog, WM_COMMAND, c.button, 0);
+        EXPECT_EQ(run.Finish(), c.exitCode);
+    }
+    EXPECT_TRUE(SettingsKeyExists()) << "OK saved the settings";
+}
+
+TEST_F(ModuleLaunch, SecondSaverBringsTheRunningOneForward) {
+    ModuleRun first;
+    ASSERT_TRUE(first.Start("/s"));
+    HWND saver = WaitForWindow(first, "WindowsScreenSaverClass", "Screen Saver");
+    ASSERT_TRUE(saver);
+    ModuleRun second;
+    ASSERT_TRUE(second.Start("-S"));
+    EXPECT_EQ(second.Finish(), 0u);
+    EXPECT_TRUE(first.Running());
+    Found f = {second.info.dwProcessId, "WindowsScreenSaverClass", nullptr, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&f));
+    EXPECT_EQ(f.window, nullptr) << "the second run made no window";
+    PostMessageA(saver, WM_KEYDOWN, VK_SPACE, 0);
+    EXPECT_EQ(first.Finish(), 0u);
+}
+
+} // namespace
