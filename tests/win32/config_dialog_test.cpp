@@ -141,13 +141,14 @@ class ConfigDialog : public ::testing::Test {
         if (dialog_ != nullptr) DestroyWindow(dialog_);
         DeleteSettingsKey();
     }
-    // Creates the dialog modelessly from its template. It stays hidden: Wine on a display
-    // without a window manager waits two seconds for every top-level window that is unmapped.
+    // Creates the dialog modelessly from its template and shows it, as the user sees it.
     HWND Open() {
         dialog_ =
             CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
                                nullptr, ScreenSaverConfigureDialog, 0);
         if (dialog_ != nullptr) {
+            ShowWindow(dialog_, SW_SHOW);
+            SetForegroundWindow(dialog_);
             PumpMessages(dialog_);
         }
         return dialog_;
@@ -452,20 +453,24 @@ TEST_F(ConfigDialog, CheckBoxesStoreOneOrZeroAtOnce) {
     EXPECT_EQ(wireframe, 7) << "a click saves nothing";
 }
 
-// Runs the dialog modally, as the screen saver library does, with `script` acting from within
-// the modal loop right after WM_INITDIALOG; returns the dialog's end value.
+// Runs the dialog modally, as the screen saver library does, with `script` acting once the
+// dialog is up and idle; returns the dialog's end value.
 using Script = void (*)(HWND dialog);
 Script runningScript = nullptr;
-constexpr UINT kRunScript = WM_APP + 1;
+constexpr UINT_PTR kStartTimer = 76;
 constexpr UINT_PTR kGiveUpTimer = 77;
 constexpr INT_PTR kGaveUp = 99;
 
 INT_PTR CALLBACK ScriptedDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     const INT_PTR handled = ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
     if (message == WM_INITDIALOG) {
-        PostMessageA(dialog, kRunScript, 0, 0);
+        // Timers fire only on an empty queue, so after the dialog manager has shown the dialog.
+        SetTimer(dialog, kStartTimer, 10, nullptr);
         SetTimer(dialog, kGiveUpTimer, 10000, nullptr);
-    } else if (message == kRunScript) {
+    } else if (message == WM_TIMER && wParam == kStartTimer) {
+        KillTimer(dialog, kStartTimer);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(GetActiveWindow(), dialog);
         runningScript(dialog);
     } else if (message == WM_TIMER && wParam == kGiveUpTimer) {
         EndDialog(dialog, kGaveUp);
@@ -573,6 +578,7 @@ TEST_F(ConfigDialog, EnterInANumberFieldSavesWhatItShows) {
         EXPECT_EQ(RunDialog([](HWND d) {
                       HWND edit = GetDlgItem(d, kNumbers[running->field].editId);
                       SetFocus(edit);
+                      EXPECT_EQ(GetFocus(), edit);
                       SetWindowTextA(edit, running->typed);
                       PressKey(d, VK_RETURN);
                   }),
