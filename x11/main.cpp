@@ -127,17 +127,19 @@ static int RunFrames(const FrontOptions& front, const sigset_t& waitMask) {
         }
         if (GlxTargetLost()) return 0;
         const int visible = glxTarget.mapped && !glxTarget.obscured;
-        const double now = ReadClock(CLOCK_MONOTONIC);
+        double now = ReadClock(CLOCK_MONOTONIC);
         if (visible && now >= next) {
             PresentFrame(front);
             if (front.frames && ++drawn >= front.frames) return 0;
             // A late frame moves the timer on instead of bringing a burst of frames after it.
             next += period;
+            now = ReadClock(CLOCK_MONOTONIC);
             if (next < now) next = now;
-            continue;
         }
+        // The wait is also where stop signals arrive, so it comes after every frame, even
+        // with no time left before the next one.
         timespec wait = {};
-        const double left = next - now;
+        const double left = next > now ? next - now : 0.0;
         wait.tv_sec = static_cast<time_t>(left);
         wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
         if (ppoll(&fd, 1, visible ? &wait : nullptr, &waitMask) < 0 && errno != EINTR) {

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# How veltrine ends and when it rests: SIGTERM (exit 0, nothing leaked), the end of its
+# window, Escape and q in its own window; no drawing while unmapped or covered.
+source "$(dirname "$0")/x11_test_lib.sh"
+veltrine_start_xvfb 1600x900x24
+
+# wait_exit PID: the process's exit code, or 124 when it has not ended within ten seconds.
+wait_exit() {
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -KILL "$1"
+    return 124
+  fi
+  local rc=0
+  wait "$1" || rc=$?
+  return "$rc"
+}
+
+# SIGTERM under the leak checker: valgrind, or LeakSanitizer in a sanitizer build.
+open_test_window 200x150+0+0
+checker=(valgrind -q --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=42
+  --keep-debuginfo=yes --suppressions="$here/valgrind.supp" --log-file="$work/leaks.log")
+if nm -D "$veltrine" | grep -q __asan_init; then
+  checker=()
+  export ASAN_OPTIONS=detect_leaks=1
+  export LSAN_OPTIONS=suppressions=$here/lsan.supp
+fi
+# Mesa's plain software rasteriser starts far faster than llvmpipe under valgrind.
+GALLIUM_DRIVER=softpipe "${checker[@]}" "$veltrine" --window-id "$win" 2>"$work/stderr" &
+pid=$!
+x11_test_pids+=("$pid")
+if wait_lit "$win" || wait_lit "$win"; then
+  kill -TERM "$pid"
+  rc=0
+  wait_exit "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "SIGTERM: exit code $rc; $(cat "$work/stderr" "$work/leaks.log" 2>/dev/null | head -40)"
+else
+  fail "nothing drawn under the leak checker"
+fi
+kill "$win_pid"
+wait "$win_pid" 2>/dev/null || true
+unset ASAN_OPTIONS LSAN_OPTIONS
+
+# The target window goes away: its owner ends, the server destroys it.
+open_test_window 200x150+0+0
+"$veltrine" --window-id "$win" &
+pid=$!
+x11_test_pids+=("$pid")
+wait_lit "$win" || fail "window end: nothing drawn"
+kill "$win_pid"
+rc=0
+wait_exit "$pid" || rc=$?
+[ "$rc" -eq 0 ] || fail "window end: exit code $rc"
+
+# Its own window: 1280x720, named veltrine; each key closes it.
+for key in Escape q; do
+  "$veltrine" &
+  pid=$!
+  x11_test_pids+=("$pid")
+  own=
+  for _ in $(seq 100); do
+    own=$(xdotool search --name '^veltrine$' 2>/dev/null | head -n1) && [ -n "$own" ] && break
+    sleep 0.1
+  done
+  [ -n "$own" ] || { fail "$key: no own window"; continue; }
+  wait_lit "$own" || fail "$key: nothing drawn in the own window"
+  geometry=$(xwininfo -id "$own" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+  [ "$geometry" = 1280x720 ] || fail "own window is $geometry"
+  # Only the press: the window is gone before a release could reach it.
+  xdotool keydown --window "$own" "$key" 2>/dev/null || true
+  rc=0
+  wait_exit "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "$key: exit code $rc"
+done
+
+# Unmapped, or covered by another window: no processor time goes on drawing.
+open_test_window 300x200+0+0
+target=$win
+"$veltrine" --window-id "$target" --delay 1 &
+pid=$!
+x11_test_pids+=("$pid")
+wait_lit "$target" || fail "rest: nothing drawn"
+# cover | uncover: commands that hide the target and show it again
+states=(
+  "xdotool windowunmap --sync $target|xdotool windowmap --sync $target"
+  "open_test_window 400x300+0+0|kill \$win_pid"
+)
+for s in "${states[@]}"; do
+  IFS='|' read -r hide show <<<"$s"
+  eval "$hide"
+  sleep 0.3
+  before=$(cpu_ticks "$pid")
+  sleep 1
+  resting=$(($(cpu_ticks "$pid") - before))
+  eval "$show"
+  sleep 0.3
+  before=$(cpu_ticks "$pid")
+  sleep 1
+  running=$(($(cpu_ticks "$pid") - before))
+  echo "$hide: $resting ticks hidden, $running ticks shown"
+  [ "$resting" -le 2 ] || fail "$hide: $resting ticks of processor time while hidden"
+  [ "$running" -gt "$resting" ] || fail "$show: did not draw again"
+done
+kill -TERM "$pid"
+rc=0
+wait_exit "$pid" || rc=$?
+[ "$rc" -eq 0 ] || fail "SIGTERM: exit code $rc"
+finish
