@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The configuration dialog end to end: VeltrineW32.scr /c under Wine, driven with real X key
+# presses, and what the registry holds afterwards. Needs DISPLAY and WINEPREFIX.
+# Usage: config_dialog_keys.sh VeltrineW32.scr
+set -uo pipefail
+scr=$1
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+key='HKCU\Software\VeltrineW32'
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# stored NAME: the value's decimal number, or "none".
+stored() {
+  local hex
+  hex=$(wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n {print $3}')
+  if [ -z "$hex" ]; then echo none; else echo $((hex)); fi
+}
+
+# run_dialog KEYS...: opens the dialog, types the xdotool key names given once it has the
+# keyboard, and prints the module's exit code.
+run_dialog() {
+  timeout 60 wine "$scr" /c &
+  local pid=$! window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --name '^VeltrineW32 Properties$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    echo "the dialog did not appear" >&2
+    kill "$pid" 2>/dev/null
+  else
+    sleep 0.5
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --delay 60 "$@"
+  fi
+  wait "$pid"
+  echo $?
+}
+
+# Tab from OK: Cancel, Wireframe (space turns it on), draw edges, then the edge width field,
+# whose text tabbing selects; the number typed replaces it and Enter confirms with the focus
+# still in the field.
+wine reg delete "$key" /f >/dev/null 2>&1
+code=$(run_dialog Tab Tab space Tab Tab 2 5 0 Return)
+[ "$code" = 1 ] || fail "OK by Enter: exit code $code, expected 1"
+[ "$(stored wireframe)" = 1 ] || fail "wireframe: $(stored wireframe), expected 1"
+[ "$(stored edgewidth)" = 100 ] || fail "edgewidth: $(stored edgewidth), expected 100 (250 clamped)"
+[ "$(stored count)" = 40 ] || fail "count: $(stored count), expected 40"
+
+# Escape after changes: nothing saved, exit code 0.
+before=$(wine reg query "$key" 2>/dev/null | tr -d '\r' | sort)
+code=$(run_dialog Tab Tab space Tab Tab 7 Escape)
+[ "$code" = 0 ] || fail "Escape: exit code $code, expected 0"
+after=$(wine reg query "$key" 2>/dev/null | tr -d '\r' | sort)
+[ "$before" = "$after" ] || fail "Escape changed the registry"
+
+wine reg delete "$key" /f >/dev/null 2>&1
+[ "$failures" -eq 0 ] && echo "config_dialog_keys: all passed"
+[ "$failures" -eq 0 ]
