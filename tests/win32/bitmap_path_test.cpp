@@ -1,0 +1,662 @@
+// Tests of bitmap mode's pieces under Wine: pixel formats, the off-screen DIB section, the
+// OpenGL state, the copy onto the window, the size and paint branches and the palette.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "render/gl.h"
+#include "render/renderer.h"
+#include "saver/palette_entries.h"
+#include "saver/saver.h"
+#include "scene/scene.h"
+#include "settings/settings.h"
+#include "tests/win32/message_box_watch.h"
+
+namespace {
+
+constexpr char kWindowClass[] = "BitmapPathTestWindow";
+
+// A memory device context with a DIB section of its own selected into it.
+struct BitmapDc {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+
+    BitmapDc(int w, int h) : width(w), height(h) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        pixels = static_cast<uint32_t*>(bits);
+        dc = CreateCompatibleDC(nullptr);
+        if (dc && bitmap) previous = SelectObject(dc, bitmap);
+    }
+    ~BitmapDc() {
+        if (dc && previous) SelectObject(dc, previous);
+        if (dc) DeleteDC(dc);
+        if (bitmap) DeleteObject(bitmap);
+    }
+    // Pixel (x, y) counted from the top row, as 0x00RRGGBB.
+    uint32_t At(int x, int y) const {
+        GdiFlush();
+        return pixels[(height - 1 - y) * width + x] & 0xFFFFFF;
+    }
+    void Fill(uint32_t value) {
+        GdiFlush();
+        for (int i = 0; i < width * height; ++i)
+            pixels[i] = value;
+    }
+};
+
+// A BitmapDc with an OpenGL context current on it, as bitmap mode draws.
+struct GlBitmap : BitmapDc {
+    HGLRC context = nullptr;
+
+    GlBitmap(int w, int h) : BitmapDc(w, h) {
+        PIXELFORMATDESCRIPTOR descriptor;
+        if (!InitPixelFormat(&descriptor, dc, 32)) return;
+        context = wglCreateContext(dc);
+        if (context) wglMakeCurrent(dc, context);
+    }
+    ~GlBitmap() {
+        wglMakeCurrent(nullptr, nullptr);
+        if (context) wglDeleteContext(context);
+    }
+};
+
+// Releases whatever the pieces under test left in renderState, in the window's own order.
+void ReleaseRenderState(HWND window) {
+    RenderState& s = renderState;
+    if (s.palette) {
+        SelectPalette(s.windowDc, s.previousPalette, TRUE);
+        DeleteObject(s.palette);
+    }
+    if (s.windowDc) ReleaseDC(window, s.windowDc);
+    wglMakeCurrent(nullptr, nullptr);
+    if (s.memoryDc) {
+        if (s.dibSection) SelectObject(s.memoryDc, s.previousBitmap);
+        DeleteDC(s.memoryDc);
+    }
+    if (s.dibSection) DeleteObject(s.dibSection);
+    if (s.glContext) wglDeleteContext(s.glContext);
+    s = {};
+}
+
+// The width and height of a held DIB section.
+SIZE SectionSize(HBITMAP section) {
+    DIBSECTION dib = {};
+    GetObjectA(section, sizeof(dib), &dib);
+    return {dib.dsBmih.biWidth, dib.dsBmih.biHeight};
+}
+
+bool IsUpdatePending(HWND window) {
+    return GetUpdateRect(window, nullptr, FALSE) != 0;
+}
+
+bool IsScreenEightBit() {
+    HDC screen = GetDC(nullptr);
+    const int depth = DisplayDepth(screen);
+    ReleaseDC(nullptr, screen);
+    return depth == 8;
+}
+
+// A window of the saver's class style. Hidden unless asked: Wine without a window manager
+// takes two seconds to take a shown window down, and hidden windows keep no update region.
+HWND MakeWindow(bool shown) {
+    return CreateWindowExA(0, kWindowClass, "bitmap path", WS_POPUP | (shown ? WS_VISIBLE : 0), 0,
+                           0, 160, 120, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+class BitmapPathTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        WNDCLASSA windowClass = {};
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kWindowClass;
+        RegisterClassA(&windowClass);
+    }
+
+    void SetUp() override {
+        settings = kDefaultSettings;
+        settings.rendertobitmap = 1;
+        renderState = {};
+        renderer.spinAngle = 0.0f;
+        window = MakeWindow(false);
+        ASSERT_NE(window, nullptr);
+    }
+
+    void TearDown() override {
+        ReleaseRenderState(window);
+        if (IsWindow(window)) DestroyWindow(window);
+        ReleaseScene();
+    }
+
+    HWND window = nullptr;
+};
+
+TEST(MessageBoxWatch, SeesTheButtonsOfABox) {
+    MessageBoxWatch watch;
+    EXPECT_EQ(MessageBoxA(nullptr, "ok", "one", MB_OK), IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, "ok or cancel", "two", MB_OKCANCEL), IDOK);
+    ASSERT_EQ(watch.seen.size(), 2u);
+    EXPECT_FALSE(watch.seen[0].hasCancel);
+    EXPECT_TRUE(watch.seen[1].hasCancel);
+    EXPECT_EQ(watch.seen[1].text, "ok or cancel");
+}
+
+TEST_F(BitmapPathTest, InitPixelFormatByKindOfDc) {
+    BitmapDc memory(16, 16);
+    HDC windowDc = GetDC(window);
+    HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        const char* name;
+        HDC dc;
+        int expected;
+        DWORD flags;
+    } cases[] = {
+        {"no dc", nullptr, 0, 0},
+        {"memory dc with a DIB section", memory.dc, 1, 0x28},
+        {"window dc", windowDc, 1, 0x24},
+        {"metafile dc", metafile, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PIXELFORMATDESCRIPTOR descriptor;
+        std::memset(&descriptor, 0xA5, sizeof(descriptor));
+        ASSERT_EQ(InitPixelFormat(&descriptor, c.dc, 32), c.expected);
+        if (!c.expected) continue;
+        PIXELFORMATDESCRIPTOR expected = {};
+        expected.nSize = 40;
+        expected.nVersion = 1;
+        expected.dwFlags = c.flags;
+        expected.iPixelType = PFD_TYPE_RGBA;
+        expected.cColorBits = 32;
+        expected.cDepthBits = 24;
+        expected.iLayerType = PFD_MAIN_PLANE;
+        EXPECT_EQ(std::memcmp(&descriptor, &expected, sizeof(expected)), 0);
+        EXPECT_GT(GetPixelFormat(c.dc), 0);
+    }
+    DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
+    ReleaseDC(window, windowDc);
+}
+
+TEST_F(BitmapPathTest, CreateCompatibleDibRefusesDcsThatAreNotWindowDcs) {
+    BitmapDc memory(16, 16);
+    HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    MessageBoxWatch watch;
+    for (HDC dc : {static_cast<HDC>(nullptr), memory.dc, metafile}) {
+        EXPECT_EQ(CreateCompatibleDIB(dc, nullptr, 64, 48), nullptr);
+    }
+    EXPECT_TRUE(watch.seen.empty());
+    DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
+}
+
+TEST_F(BitmapPathTest, CreateCompatibleDibHasTheDisplaysFormat) {
+    HDC windowDc = GetDC(window);
+    MessageBoxWatch watch;
+    HBITMAP section = CreateCompatibleDIB(windowDc, nullptr, 64, 48);
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(watch.seen.empty());
+    DIBSECTION dib = {};
+    ASSERT_EQ(GetObjectA(section, sizeof(dib), &dib), static_cast<int>(sizeof(dib)));
+    EXPECT_EQ(dib.dsBmih.biWidth, 64);
+    EXPECT_EQ(dib.dsBmih.biHeight, 48);
+    EXPECT_EQ(dib.dsBm.bmBitsPixel, DisplayDepth(windowDc));
+    EXPECT_NE(dib.dsBm.bmBits, nullptr);
+    if (dib.dsBmih.biCompression == BI_BITFIELDS) {
+        EXPECT_NE(dib.dsBitfields[0], 0u);
+        EXPECT_NE(dib.dsBitfields[1], 0u);
+        EXPECT_NE(dib.dsBitfields[2], 0u);
+    }
+    // Colours written through GDI must land in the pixels as the display lays them out.
+    HDC memory = CreateCompatibleDC(windowDc);
+    HGDIOBJ previous = SelectObject(memory, section);
+    SetPixel(memory, 0, 47, RGB(255, 0, 0));
+    SetPixel(memory, 1, 47, RGB(0, 0, 255));
+    GdiFlush();
+    if (dib.dsBm.bmBitsPixel == 32) {
+        const uint32_t* pixels = static_cast<const uint32_t*>(dib.dsBm.bmBits);
+        EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(pixels[1] & 0xFFFFFF, 0x0000FFu);
+    }
+    EXPECT_EQ(GetPixel(memory, 0, 47), RGB(255, 0, 0));
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(section);
+    ReleaseDC(window, windowDc);
+}
+
+TEST_F(BitmapPathTest, CreateCompatibleDibReportsAFailedSection) {
+    HDC windowDc = GetDC(window);
+    struct Case {
+        const char* name;
+        LONG width, height;
+    } cases[] = {{"negative width", -5, 10}, {"too large", 0x7FFFFFFF, 0x7FFFFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxWatch watch;
+        EXPECT_EQ(CreateCompatibleDIB(windowDc, nullptr, c.width, c.height), nullptr);
+        ASSERT_EQ(watch.seen.size(), 1u);
+        EXPECT_EQ(watch.seen[0].caption, "DibUtil");
+        EXPECT_EQ(watch.seen[0].text, "CreateCompatibleDIB - CreateDIBSection failed");
+        EXPECT_EQ(watch.seen[0].owner, nullptr);
+        EXPECT_FALSE(watch.seen[0].hasCancel);
+    }
+    ReleaseDC(window, windowDc);
+}
+
+TEST_F(BitmapPathTest, PrepareOpenGlSetsTheBitmapState) {
+    GlBitmap target(64, 48);
+    ASSERT_NE(target.context, nullptr);
+    const RECT client = {10, 20, 74, 68};
+    EXPECT_EQ(PrepareOpenGL(&client), 1);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 64);
+    EXPECT_EQ(viewport[3], 48);
+    GLint drawBuffer = 0;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    EXPECT_EQ(drawBuffer, GL_FRONT);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLfloat projection[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    EXPECT_FLOAT_EQ(projection[0], 1.5f);
+    EXPECT_FLOAT_EQ(projection[5], 1.5f);
+    EXPECT_FLOAT_EQ(projection[10], -21.5f / 18.5f);
+    EXPECT_FLOAT_EQ(projection[14], -60.0f / 18.5f);
+    EXPECT_FLOAT_EQ(projection[11], -1.0f);
+    GLfloat modelview[16] = {};
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    EXPECT_FLOAT_EQ(modelview[12], 0.0f);
+    EXPECT_FLOAT_EQ(modelview[14], -3.0f);
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+TEST_F(BitmapPathTest, BlitBitmapWithoutASizeDrawsNothing) {
+    GlBitmap source(32, 24);
+    ASSERT_NE(source.context, nullptr);
+    BitmapDc destination(32, 24);
+    struct Case {
+        int dw, dh, sw, sh;
+    } cases[] = {{0, 24, 32, 24},  {32, 0, 32, 24},  {32, 24, 0, 24},
+                 {32, 24, 32, 0},  {-1, 24, 32, 24}, {32, -1, 32, 24},
+                 {32, 24, -1, 24}, {32, 24, 32, -1}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dw << " " << c.dh << " " << c.sw << " " << c.sh);
+        destination.Fill(0x123456);
+        EXPECT_EQ(BlitBitmap(destination.dc, c.dw, c.dh, source.dc, c.sw, c.sh), 0);
+        EXPECT_EQ(renderer.spinAngle, 0.0f);
+        EXPECT_EQ(destination.At(0, 0), 0x123456u);
+        EXPECT_EQ(destination.At(31, 23), 0x123456u);
+    }
+}
+
+// The copies below look at the frame of the default scene: grey outlines round coloured
+// squares on black.
+class BlitBitmapCopy : public BitmapPathTest {
+  protected:
+    void SetUp() override {
+        BitmapPathTest::SetUp();
+        BuildScene();
+    }
+};
+
+TEST_F(BlitBitmapCopy, SameSizeCopiesOneToOne) {
+    GlBitmap source(96, 72);
+    ASSERT_NE(source.context, nullptr);
+    const RECT client = {0, 0, 96, 72};
+    PrepareOpenGL(&client);
+    SetProjection(96, 72);
+    BitmapDc destination(96, 72);
+    destination.Fill(0x123456);
+    EXPECT_EQ(BlitBitmap(destination.dc, 96, 72, source.dc, 96, 72), 1);
+    EXPECT_EQ(renderer.spinAngle, 1.0f);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 72; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            ASSERT_EQ(destination.At(x, y), source.At(x, y)) << x << "," << y;
+            colours.insert(source.At(x, y));
+        }
+    }
+    EXPECT_EQ(colours.count(0x000000u), 1u);
+    EXPECT_EQ(colours.count(0x999999u), 1u);
+    EXPECT_GE(colours.size(), 3u);
+}
+
+TEST_F(BlitBitmapCopy, OtherSizeIsStretchedOverTheWhole) {
+    GlBitmap source(48, 36);
+    ASSERT_NE(source.context, nullptr);
+    const RECT client = {0, 0, 48, 36};
+    PrepareOpenGL(&client);
+    SetProjection(48, 36);
+    BitmapDc destination(96, 72);
+    destination.Fill(0x123456);
+    EXPECT_EQ(BlitBitmap(destination.dc, 96, 72, source.dc, 48, 36), 1);
+    for (int y = 0; y < 72; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            ASSERT_EQ(destination.At(x, y), source.At(x / 2, y / 2)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(BlitBitmapCopy, FailedCopyAnswersZero) {
+    GlBitmap source(32, 24);
+    ASSERT_NE(source.context, nullptr);
+    EXPECT_EQ(BlitBitmap(nullptr, 32, 24, source.dc, 32, 24), 0);
+}
+
+TEST_F(BitmapPathTest, CreateRgbPaletteNeedsAPaletteFormat) {
+    BitmapDc noFormat(16, 16);
+    BitmapDc trueColour(16, 16);
+    PIXELFORMATDESCRIPTOR descriptor;
+    ASSERT_EQ(InitPixelFormat(&descriptor, trueColour.dc, 32), 1);
+    EXPECT_EQ(CreateRgbPalette(noFormat.dc), nullptr);
+    EXPECT_EQ(CreateRgbPalette(trueColour.dc), nullptr);
+    EXPECT_EQ(CreateRgbPalette(nullptr), nullptr);
+}
+
+// The branches of the saver window, called as the dispatch calls them, on one shown window
+// that every case shares.
+class BitmapModeTest : public BitmapPathTest {
+  protected:
+    static void SetUpTestSuite() {
+        BitmapPathTest::SetUpTestSuite();
+        shown = MakeWindow(true);
+    }
+    static void TearDownTestSuite() {
+        if (shown) DestroyWindow(shown);
+        shown = nullptr;
+    }
+
+    void SetUp() override {
+        BitmapPathTest::SetUp();
+        DestroyWindow(window);
+        window = shown;
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        ReleaseRenderState(window);
+        ReleaseScene();
+    }
+
+    static HWND shown;
+};
+
+HWND BitmapModeTest::shown = nullptr;
+
+// Failures destroy the window, so each case has a hidden one of its own.
+class BitmapModeFailureTest : public BitmapPathTest {
+  protected:
+    void SetUp() override { BitmapPathTest::SetUp(); }
+};
+
+TEST_F(BitmapModeTest, CreateOnATrueColourDisplayTakesOnlyTheDc) {
+    MessageBoxWatch watch;
+    EXPECT_EQ(BitmapModeCreate(window), 1);
+    EXPECT_TRUE(watch.seen.empty());
+    HDC own = GetDC(window);
+    EXPECT_EQ(renderState.windowDc, own);
+    ReleaseDC(window, own);
+    EXPECT_EQ(GetPixelFormat(renderState.windowDc), 0);
+    EXPECT_EQ(renderState.palette, nullptr);
+    EXPECT_EQ(renderState.previousPalette, nullptr);
+    EXPECT_EQ(renderState.memoryDc, nullptr);
+    EXPECT_EQ(renderState.glContext, nullptr);
+}
+
+TEST_F(BitmapModeTest, EverySizeMakesANewBitmapForTheOneContext) {
+    ASSERT_EQ(BitmapModeCreate(window), 1);
+    MessageBoxWatch watch;
+    BitmapModeSize(window, 64, 48);
+    const RenderState first = renderState;
+    ASSERT_NE(first.dibSection, nullptr);
+    ASSERT_NE(first.memoryDc, nullptr);
+    ASSERT_NE(first.glContext, nullptr);
+    EXPECT_EQ(SectionSize(first.dibSection).cx, 64);
+    EXPECT_EQ(SectionSize(first.dibSection).cy, 48);
+    EXPECT_EQ(wglGetCurrentContext(), first.glContext);
+    EXPECT_EQ(wglGetCurrentDC(), first.memoryDc);
+    EXPECT_GT(GetPixelFormat(first.memoryDc), 0);
+    EXPECT_EQ(GetCurrentObject(first.memoryDc, OBJ_BITMAP), first.dibSection);
+
+    BitmapModeSize(window, 80, 60);
+    EXPECT_TRUE(watch.seen.empty());
+    EXPECT_EQ(renderState.glContext, first.glContext);
+    EXPECT_NE(renderState.dibSection, first.dibSection);
+    EXPECT_NE(renderState.memoryDc, first.memoryDc);
+    EXPECT_EQ(GetObjectType(first.dibSection), 0u);
+    EXPECT_EQ(GetObjectType(first.memoryDc), 0u);
+    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 80);
+    EXPECT_EQ(SectionSize(renderState.dibSection).cy, 60);
+    EXPECT_EQ(renderState.previousBitmap, first.previousBitmap);
+    EXPECT_EQ(wglGetCurrentDC(), renderState.memoryDc);
+    EXPECT_TRUE(IsUpdatePending(window));
+}
+
+TEST_F(BitmapModeTest, AnEmptyClientAreaKeepsTheOffscreenSet) {
+    ASSERT_EQ(BitmapModeCreate(window), 1);
+    BitmapModeSize(window, 80, 60);
+    const RenderState before = renderState;
+    MessageBoxWatch watch;
+    const SIZE sizes[] = {{0, 60}, {80, 0}, {0, 0}, {-3, 60}, {80, -3}};
+    for (const SIZE& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+        ValidateRect(window, nullptr);
+        BitmapModeSize(window, size.cx, size.cy);
+        EXPECT_EQ(std::memcmp(&renderState, &before, sizeof(before)), 0);
+        EXPECT_EQ(SectionSize(renderState.dibSection).cx, 80);
+        EXPECT_EQ(wglGetCurrentContext(), before.glContext);
+        EXPECT_TRUE(IsUpdatePending(window));
+        EXPECT_GT(scene.count, 0);
+    }
+    EXPECT_TRUE(watch.seen.empty());
+}
+
+TEST_F(BitmapModeTest, AnEmptyFirstSizeMakesNoContext) {
+    ASSERT_EQ(BitmapModeCreate(window), 1);
+    BitmapModeSize(window, 0, 0);
+    EXPECT_EQ(renderState.glContext, nullptr);
+    EXPECT_EQ(renderState.dibSection, nullptr);
+    EXPECT_EQ(renderState.memoryDc, nullptr);
+}
+
+TEST_F(BitmapModeTest, PaintDrawsTheFrameOntoTheWindow) {
+    ASSERT_EQ(BitmapModeCreate(window), 1);
+    BitmapModeSize(window, 160, 120);
+    ASSERT_NE(renderState.dibSection, nullptr);
+    InvalidateRect(window, nullptr, FALSE);
+    BitmapModePaint(window);
+    EXPECT_FALSE(IsUpdatePending(window));
+    EXPECT_EQ(renderer.spinAngle, 1.0f);
+    int differing = 0;
+    for (int y = 0; y < 120; y += 3) {
+        for (int x = 0; x < 160; x += 3) {
+            if (GetPixel(renderState.windowDc, x, y) != GetPixel(renderState.memoryDc, x, y)) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(BitmapModeTest, PaintWithoutABitmapOnlyValidates) {
+    ASSERT_EQ(BitmapModeCreate(window), 1);
+    InvalidateRect(window, nullptr, FALSE);
+    BitmapModePaint(window);
+    EXPECT_FALSE(IsUpdatePending(window));
+    EXPECT_EQ(renderer.spinAngle, 0.0f);
+}
+
+TEST_F(BitmapModeFailureTest, FailedSectionIsReportedTwiceAndDestroysTheWindow) {
+    ASSERT_EQ(BitmapModeCreate(window), 1);
+    MessageBoxWatch watch;
+    BitmapModeSize(window, 0x7FFFFFFF, 0x7FFFFFFF);
+    ASSERT_EQ(watch.seen.size(), 2u);
+    EXPECT_EQ(watch.seen[0].caption, "DibUtil");
+    EXPECT_EQ(watch.seen[0].text, "CreateCompatibleDIB - CreateDIBSection failed");
+    EXPECT_EQ(watch.seen[0].owner, nullptr);
+    EXPECT_EQ(watch.seen[1].caption, "GLDib");
+    EXPECT_EQ(watch.seen[1].text, "WM_SIZE - Create24bppDIBSection failed");
+    EXPECT_EQ(watch.seen[1].owner, window);
+    EXPECT_FALSE(watch.seen[1].hasCancel);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(renderState.dibSection, nullptr);
+    EXPECT_EQ(renderState.glContext, nullptr);
+}
+
+TEST_F(BitmapModeFailureTest, NoWindowDcIsReportedOnceAtTheFirstSize) {
+    MessageBoxWatch watch;
+    BitmapModeSize(window, 64, 48);
+    ASSERT_EQ(watch.seen.size(), 1u);
+    EXPECT_EQ(watch.seen[0].caption, "GLDib");
+    EXPECT_EQ(watch.seen[0].text, "WM_SIZE - Create24bppDIBSection failed");
+    EXPECT_EQ(watch.seen[0].owner, window);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(BitmapModeTest, PaletteMessagesOnATrueColourDisplay) {
+    ASSERT_EQ(BitmapModeCreate(window), 1);
+    HWND other = CreateWindowExA(0, kWindowClass, "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    EXPECT_EQ(PaletteChanged(window, window), 0);
+    EXPECT_EQ(PaletteChanged(window, other), 1);
+    EXPECT_EQ(PaletteQueryNew(window), 1);
+    DestroyWindow(other);
+}
+
+} // namespace
+
+// Cases for a screen of 8 bits per pixel; the suite runs them again on such a screen.
+class EightBitDisplayTest : public BitmapPathTest {
+  protected:
+    void SetUp() override {
+        if (!IsScreenEightBit()) GTEST_SKIP() << "needs an 8-bit display";
+        BitmapPathTest::SetUp();
+    }
+};
+
+// A logical palette of the 3-3-2 layout, made the way CreateRgbPalette makes it.
+HPALETTE MakeThreeThreeTwoPalette() {
+    RgbEntry entries[kPaletteSize];
+    ComputePaletteEntries({8, 3, 0, 3, 3, 2, 6}, entries);
+    struct {
+        WORD version, count;
+        PALETTEENTRY entries[kPaletteSize];
+    } block = {0x300, kPaletteSize, {}};
+    for (int i = 0; i < kPaletteSize; ++i) {
+        block.entries[i] = {entries[i].red, entries[i].green, entries[i].blue, 0};
+    }
+    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&block));
+}
+
+// The colour table of an 8-bit section, read back through a memory device context.
+std::vector<RGBQUAD> ColourTableOf(HBITMAP section) {
+    std::vector<RGBQUAD> table(256);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory, section);
+    table.resize(GetDIBColorTable(memory, 0, 256, table.data()));
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    return table;
+}
+
+TEST_F(EightBitDisplayTest, CreateTakesAPaletteOnlyWithAPixelFormat) {
+    HDC windowDc = GetDC(window);
+    PIXELFORMATDESCRIPTOR wanted = {};
+    wanted.nSize = sizeof(wanted);
+    wanted.nVersion = 1;
+    wanted.dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW;
+    wanted.cColorBits = 8;
+    wanted.cDepthBits = 24;
+    const bool hasWindowFormats = ChoosePixelFormat(windowDc, &wanted) > 0;
+    MessageBoxWatch watch;
+    const int started = BitmapModeCreate(window);
+    if (hasWindowFormats) {
+        EXPECT_EQ(started, 1);
+        EXPECT_TRUE(watch.seen.empty());
+        EXPECT_GT(GetPixelFormat(renderState.windowDc), 0);
+        if (renderState.palette) {
+            EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
+        }
+        return;
+    }
+    // No OpenGL format for a window of this depth: the palette step reports and destroys.
+    EXPECT_EQ(started, 0);
+    ASSERT_EQ(watch.seen.size(), 1u);
+    EXPECT_EQ(watch.seen[0].caption, "GLDib");
+    EXPECT_EQ(watch.seen[0].text, "WM_SIZE - SetPixelFormat failed");
+    EXPECT_EQ(watch.seen[0].owner, window);
+    EXPECT_FALSE(watch.seen[0].hasCancel);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(renderState.palette, nullptr);
+    EXPECT_EQ(renderState.previousPalette, nullptr);
+}
+
+TEST_F(EightBitDisplayTest, SectionColoursComeFromThePaletteOrTheSystem) {
+    HDC windowDc = GetDC(window);
+    HPALETTE palette = MakeThreeThreeTwoPalette();
+    ASSERT_NE(palette, nullptr);
+    PALETTEENTRY expected[256] = {};
+    GetPaletteEntries(palette, 0, 256, expected);
+    HBITMAP section = CreateCompatibleDIB(windowDc, palette, 40, 30);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(SectionSize(section).cx, 40);
+    EXPECT_EQ(SectionSize(section).cy, 30);
+    std::vector<RGBQUAD> table = ColourTableOf(section);
+    ASSERT_EQ(table.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table[i].rgbRed, expected[i].peRed);
+        EXPECT_EQ(table[i].rgbGreen, expected[i].peGreen);
+        EXPECT_EQ(table[i].rgbBlue, expected[i].peBlue);
+    }
+    DeleteObject(section);
+
+    PALETTEENTRY system[256] = {};
+    ASSERT_EQ(GetSystemPaletteEntries(windowDc, 0, 256, system), 256u);
+    section = CreateCompatibleDIB(windowDc, nullptr, 40, 30);
+    ASSERT_NE(section, nullptr);
+    table = ColourTableOf(section);
+    ASSERT_EQ(table.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table[i].rgbRed, system[i].peRed);
+        EXPECT_EQ(table[i].rgbGreen, system[i].peGreen);
+        EXPECT_EQ(table[i].rgbBlue, system[i].peBlue);
+    }
+    DeleteObject(section);
+    DeleteObject(palette);
+    ReleaseDC(window, windowDc);
+}
+
+TEST_F(EightBitDisplayTest, PaletteMessagesRealiseThePalette) {
+    renderState.windowDc = GetDC(window);
+    renderState.palette = MakeThreeThreeTwoPalette();
+    ASSERT_NE(renderState.palette, nullptr);
+    renderState.previousPalette = SelectPalette(renderState.windowDc, renderState.palette, FALSE);
+    HWND other = MakeWindow(false);
+    EXPECT_EQ(PaletteQueryNew(window), 1);
+    EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
+    EXPECT_EQ(PaletteChanged(window, window), 0);
+    EXPECT_EQ(PaletteChanged(window, other), 1);
+    EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
+    DestroyWindow(other);
+}

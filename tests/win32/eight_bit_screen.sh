@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine on a virtual screen of 8 bits per pixel, in the given
+# prefix; the program's exit code is the test's.
+# Usage: eight_bit_screen.sh PREFIX PROGRAM [ARGUMENTS...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+prefix=$1
+shift
+source "$root/scripts/wine-session.sh"
+veltrine_start_xvfb 800x600x8
+veltrine_init_wineprefix "$prefix"
+timeout 120 wine "$@"
