@@ -157,9 +157,8 @@ class ConfigDialog : public ::testing::Test {
 };
 
 TEST_F(ConfigDialog, TemplateResourceIsBuiltAsRequired) {
-    HRSRC found =
-        FindResourceExA(nullptr, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
-                        MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    HRSRC found = FindResourceExA(nullptr, RT_DIALOG, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
+                                  MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
     ASSERT_NE(found, nullptr);
     const auto* base = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
     ASSERT_NE(base, nullptr);
