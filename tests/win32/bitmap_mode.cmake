@@ -11,3 +11,13 @@ add_test(NAME bitmap_path_8bit
                  ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit
                  $<TARGET_FILE:bitmap_path_test> --gtest_filter=EightBit*)
 set_tests_properties(bitmap_path_8bit PROPERTIES TIMEOUT 180)
+
+# ScreenSaverProc in bitmap mode; its 8-bit case runs on the 8-bit screen.
+veltrine_gtest(bitmap_mode_test win32/bitmap_mode_test.cpp win32/message_box_watch.cpp
+               win32/import_hook.cpp win32/settings_key.cpp LIBS veltrine_saver)
+set_tests_properties(bitmap_mode_test PROPERTIES TIMEOUT 120)
+add_test(NAME bitmap_mode_8bit
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/eight_bit_screen.sh
+                 ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit
+                 $<TARGET_FILE:bitmap_mode_test> --gtest_filter=BitmapMode.*)
+set_tests_properties(bitmap_mode_8bit PROPERTIES TIMEOUT 180)
