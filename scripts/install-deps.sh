@@ -11,9 +11,12 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
   # running the Windows module: Wine on a virtual X display
   wine wine32:i386 wine64 libosmesa6:i386 libgl1-mesa-dri:i386
-  # the GLX library that Wine's 32-bit OpenGL loads for windows
-  libgl1:i386 libglx-mesa0:i386
+  # the GLX library that Wine's 32-bit OpenGL loads for windows, and the X extension it
+  # draws OpenGL child windows with
+  libgl1:i386 libglx-mesa0:i386 libxcomposite1:i386
   xvfb xauth xdotool x11-apps x11-utils imagemagick procps
+  # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
+  libgl-dev libglx-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd util-linux
 )
 
 missing=()

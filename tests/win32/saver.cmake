@@ -9,3 +9,10 @@ veltrine_gtest(module_launch_test win32/module_launch_test.cpp win32/settings_ke
 add_dependencies(module_launch_test VeltrineW32)
 set_tests_properties(module_launch_test PROPERTIES TIMEOUT 300
                      ENVIRONMENT "VELTRINE_SCR=$<TARGET_FILE:VeltrineW32>")
+
+# The module on the screen, looked at with screenshots and driven with real X input.
+add_test(NAME saver_screen
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/saver_screen.sh
+                 $<TARGET_FILE:VeltrineW32>
+                 ${CMAKE_CURRENT_BINARY_DIR}/saver_screen)
+set_tests_properties(saver_screen PROPERTIES TIMEOUT 300)
