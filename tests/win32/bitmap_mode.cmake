@@ -21,3 +21,10 @@ add_test(NAME bitmap_mode_8bit
                  ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit
                  $<TARGET_FILE:bitmap_mode_test> --gtest_filter=BitmapMode.*)
 set_tests_properties(bitmap_mode_8bit PROPERTIES TIMEOUT 180)
+
+# The module itself in bitmap mode, looked at with screenshots.
+add_test(NAME bitmap_mode_screen
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/bitmap_mode_screen.sh
+                 $<TARGET_FILE:VeltrineW32> ${CMAKE_CURRENT_BINARY_DIR}/bitmap_mode_screen
+                 ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit)
+set_tests_properties(bitmap_mode_screen PROPERTIES TIMEOUT 240)

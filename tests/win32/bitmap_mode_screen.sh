@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# VeltrineW32.scr in bitmap mode: full screen on the session's true-colour display, and on a
+# screen of 8 bits per pixel of its own, where the set-up fails and reports it in a box.
+# Usage: bitmap_mode_screen.sh MODULE.scr OUTPUT_DIR PREFIX_FOR_THE_8_BIT_SCREEN
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+scr=$1
+out=$2
+prefix8=$3
+mkdir -p "$out"
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+key='HKCU\Software\VeltrineW32'
+failures=0
+saver_pid=
+exit_code=
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+cleanup() {
+  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
+  wine reg delete "$key" /f >/dev/null 2>&1
+}
+trap cleanup EXIT
+
+# count_pixels FILE: prints "grey coloured": pixels of exactly (153,153,153), the outline
+# grey, and pixels of clear hue (channels at least 40 apart).
+count_pixels() {
+  convert "$1" -format %c histogram:info:- |
+    sed -nE 's/^ *([0-9]+): \( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/p' |
+    awk '{ n = $1; r = $2; g = $3; b = $4
+           hi = r; if (g > hi) hi = g; if (b > hi) hi = b
+           lo = r; if (g < lo) lo = g; if (b < lo) lo = b
+           if (r == 153 && g == 153 && b == 153) grey += n
+           if (hi - lo >= 40) coloured += n }
+         END { printf "%d %d\n", grey, coloured }'
+}
+# wait_for_window NAME: true once a window of that exact name exists (5 s at most).
+wait_for_window() {
+  for _ in $(seq 50); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# end_saver WHAT: waits for the saver to end by itself; its exit code goes to exit_code.
+end_saver() {
+  local waited=0
+  while kill -0 "$saver_pid" 2>/dev/null && [ $waited -lt 50 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$saver_pid" 2>/dev/null; then
+    fail "$1: the saver is still running"
+    kill "$saver_pid" 2>/dev/null
+  fi
+  wait "$saver_pid"
+  exit_code=$?
+  saver_pid=
+}
+
+# True colour: the same picture as direct mode, drawn into the bitmap and copied.
+wine reg delete "$key" /f >/dev/null 2>&1
+wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
+xdotool mousemove 512 384
+timeout 30 wine "$scr" /s &
+saver_pid=$!
+if wait_for_window "Screen Saver"; then
+  sleep 1
+  file="$out/bitmap-fullscreen.png"
+  xwd -root -silent | convert xwd:- "$file"
+  read -r grey coloured < <(count_pixels "$file")
+  echo "bitmap mode, full screen: $grey grey outline pixels, $coloured coloured pixels ($file)"
+  [ "$grey" -ge 500 ] || fail "bitmap mode: too few (153,153,153) outline pixels: $grey"
+  [ "$coloured" -ge 2000 ] || fail "bitmap mode: too few coloured pixels: $coloured"
+  xdotool key space
+else
+  fail "bitmap mode: no saver window appeared"
+fi
+end_saver "bitmap mode"
+[ "$exit_code" -eq 0 ] || fail "bitmap mode: exit code $exit_code, expected 0"
+wine reg delete "$key" /f >/dev/null 2>&1
+
+# 8 bits per pixel: Wine has no OpenGL format for a window of that depth, so the palette
+# step fails at once; its box names the step, and after OK the window is gone and the
+# process ends. Its exit code is that of the library for a window destroyed while it was
+# being created, and is shown rather than checked.
+(
+  source "$root/scripts/wine-session.sh"
+  veltrine_start_xvfb 800x600x8 || exit 1
+  veltrine_init_wineprefix "$prefix8"
+  wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
+  timeout 30 wine "$scr" /s &
+  saver_pid=$!
+  if wait_for_window GLDib; then
+    xwd -root -silent | convert xwd:- "$out/bitmap-8bit-box.png"
+    echo "8-bit screen: box GLDib shown ($out/bitmap-8bit-box.png)"
+    xdotool key Return
+  else
+    fail "8-bit screen: no GLDib box appeared"
+  fi
+  end_saver "8-bit screen"
+  echo "8-bit screen: the saver ended with exit code $exit_code"
+  if xdotool search --name '^(GLDib|Screen Saver)$' >/dev/null 2>&1; then
+    fail "8-bit screen: a window is left"
+  fi
+  wine reg delete "$key" /f >/dev/null 2>&1
+  exit $((failures > 0))
+) || failures=$((failures + 1))
+
+[ "$failures" -eq 0 ] && echo "all bitmap mode screen checks passed"
+exit $((failures > 0))
