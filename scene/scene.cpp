@@ -119,10 +119,10 @@ static void FillColour(Element& e, int32_t u) {
 void AdvanceScene() {
     if (!scene.elements) return;
     const int32_t n = scene.count;
-    EvaluateSignalRow(scene.angleRoot, n, scene.angleValues, scene.scratch, kSceneScratchRows);
-    EvaluateSignalRow(scene.radiusRoot, n, scene.radiusValues, scene.scratch, kSceneScratchRows);
-    EvaluateSignalRow(scene.heightRoot, n, scene.heightValues, scene.scratch, kSceneScratchRows);
-    EvaluateSignalRow(scene.hueRoot, n, scene.hueValues, scene.scratch, kSceneScratchRows);
+    EvaluateSignalRow(scene.angleRoot, 0, n, scene.angleValues, scene.scratch, kSceneScratchRows);
+    EvaluateSignalRow(scene.radiusRoot, 0, n, scene.radiusValues, scene.scratch, kSceneScratchRows);
+    EvaluateSignalRow(scene.heightRoot, 0, n, scene.heightValues, scene.scratch, kSceneScratchRows);
+    EvaluateSignalRow(scene.hueRoot, 0, n, scene.hueValues, scene.scratch, kSceneScratchRows);
     for (int32_t i = 0; i < n; ++i) {
         Element& e = scene.elements[i];
         const float angle = static_cast<float>(scene.angleValues[i] * kAngleScale);

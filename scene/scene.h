@@ -32,9 +32,9 @@ struct Scene {
     Signal* hueRoot;
 };
 
-// Rows of scratch for the graph walk: the deepest graph of a build nests a ramp over a
-// selector, which needs three.
-constexpr int32_t kSceneScratchRows = 3;
+// Rows of scratch for the graph walk: each selector holds one row of picks while its choices
+// fill the runs of the row; no graph of a build nests two selectors.
+constexpr int32_t kSceneScratchRows = 1;
 
 extern Scene scene;
 

@@ -165,68 +165,72 @@ int32_t EvaluateSignal(const Signal* s, int32_t i) {
     return 0;
 }
 
-void EvaluateSignalRow(const Signal* s, int32_t n, int32_t* out, int32_t* scratch,
+// Kinds whose value is the same for every element; a missing Signal is 0 for all.
+static bool IsUniform(const Signal* s) {
+    return !s || (s->kind != DelayLine && s->kind != Ramp && s->kind != Selector);
+}
+
+void EvaluateSignalRow(const Signal* s, int32_t first, int32_t n, int32_t* out, int32_t* scratch,
                        int32_t scratchRows) {
-    if (!s) {
+    if (IsUniform(s)) {
+        const int32_t v = EvaluateSignal(s, 0);
         for (int32_t i = 0; i < n; ++i)
-            out[i] = 0;
+            out[i] = v;
         return;
     }
     switch (s->kind) {
     case DelayLine: {
         // The ring read from the offset on is two contiguous runs of slots.
         const int32_t count = settings.count;
-        const int32_t offset = s->delayLine.offset;
-        if (n > count || offset < 0 || offset >= count) break;
-        const int32_t first = n < count - offset ? n : count - offset;
-        std::memcpy(out, s->delayLine.slots + offset, sizeof(int32_t) * first);
-        std::memcpy(out + first, s->delayLine.slots, sizeof(int32_t) * (n - first));
+        if (n > count || first < 0 || first >= count) break;
+        int32_t start = s->delayLine.offset + first;
+        if (start >= count) start -= count;
+        if (start < 0 || start >= count) break;
+        const int32_t head = n < count - start ? n : count - start;
+        std::memcpy(out, s->delayLine.slots + start, sizeof(int32_t) * head);
+        std::memcpy(out + head, s->delayLine.slots, sizeof(int32_t) * (n - head));
         return;
     }
     case Ramp: {
-        if (scratchRows < 1) break;
-        int32_t* slope = scratch;
-        EvaluateSignalRow(s->ramp.base, n, out, scratch + n, scratchRows - 1);
-        EvaluateSignalRow(s->ramp.slope, n, slope, scratch + n, scratchRows - 1);
+        // The slope's row goes straight into out; a base that is the same for every element
+        // needs no row of its own.
+        const bool uniformBase = IsUniform(s->ramp.base);
+        if (!uniformBase && scratchRows < 1) break;
+        EvaluateSignalRow(s->ramp.slope, first, n, out, scratch, scratchRows);
+        const int32_t* base = scratch;
+        uint32_t sameBase = 0;
+        if (uniformBase)
+            sameBase = static_cast<uint32_t>(EvaluateSignal(s->ramp.base, 0));
+        else
+            EvaluateSignalRow(s->ramp.base, first, n, scratch, scratch + n, scratchRows - 1);
         for (int32_t i = 0; i < n; ++i) {
-            const uint32_t v = static_cast<uint32_t>(slope[i]) * static_cast<uint32_t>(i) +
-                               static_cast<uint32_t>(out[i]);
-            out[i] = static_cast<int32_t>(v);
+            const uint32_t b = uniformBase ? sameBase : static_cast<uint32_t>(base[i]);
+            const uint32_t index = static_cast<uint32_t>(first + i);
+            out[i] = static_cast<int32_t>(static_cast<uint32_t>(out[i]) * index + b);
         }
         return;
     }
     case Selector: {
-        if (scratchRows < 2) break;
+        // The picks come in runs along the chain (a phase travelling through a delay line),
+        // so each run is filled straight from its choice.
+        if (scratchRows < 1) break;
         int32_t* picks = scratch;
-        int32_t* values = scratch + n;
-        EvaluateSignalRow(s->selector.selector, n, picks, scratch + 2 * n, scratchRows - 2);
-        unsigned used = 0; // the choices some element picks
-        for (int32_t i = 0; i < n; ++i)
-            used |= 1u << (picks[i] & 3);
-        for (int32_t k = 0; k < 4; ++k) {
-            if (used == 1u << k) { // one choice for every element: no merge needed
-                EvaluateSignalRow(s->selector.choices[k], n, out, scratch, scratchRows);
-                return;
-            }
-        }
-        for (int32_t k = 0; k < 4; ++k) {
-            if (!(used & (1u << k))) continue;
-            EvaluateSignalRow(s->selector.choices[k], n, values, scratch + 2 * n, scratchRows - 2);
-            for (int32_t i = 0; i < n; ++i)
-                out[i] = (picks[i] & 3) == k ? values[i] : out[i];
+        EvaluateSignalRow(s->selector.selector, first, n, picks, scratch + n, scratchRows - 1);
+        for (int32_t i = 0; i < n;) {
+            const int32_t k = picks[i] & 3;
+            int32_t end = i + 1;
+            while (end < n && (picks[end] & 3) == k)
+                ++end;
+            EvaluateSignalRow(s->selector.choices[k], first + i, end - i, out + i, scratch + n,
+                              scratchRows - 1);
+            i = end;
         }
         return;
     }
-    default: {
-        // Every other kind has one value for all elements.
-        const int32_t v = EvaluateSignal(s, 0);
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = v;
-        return;
-    }
+    default: break;
     }
     for (int32_t i = 0; i < n; ++i)
-        out[i] = EvaluateSignal(s, i);
+        out[i] = EvaluateSignal(s, first + i);
 }
 
 static void StepBounce(MovingData& d) {

@@ -107,12 +107,12 @@ Signal* CreateSelector(Signal* selector, Signal* choice0, Signal* choice1, Signa
 
 // The value of `signal` (null counts as 0) for element i; changes nothing.
 int32_t EvaluateSignal(const Signal* signal, int32_t i);
-// The values of `signal` for the elements 0..n-1, as n calls of EvaluateSignal would give
-// them, written to out[0..n-1]. A frame evaluates whole rows like this because walking the
-// graph once per element costs more than the trigonometry. Nested ramps and selectors keep
-// their partial rows in `scratch`, which has room for `scratchRows` rows of n values; where
-// that runs out, the rest of the graph is evaluated element by element.
-void EvaluateSignalRow(const Signal* signal, int32_t n, int32_t* out, int32_t* scratch,
-                       int32_t scratchRows);
+// The values of `signal` for the elements first..first+n-1, as EvaluateSignal gives them one
+// by one, written to out[0..n-1]. A frame evaluates whole rows like this because walking the
+// graph once per element costs more than the trigonometry. Ramps and selectors keep partial
+// rows in `scratch`, which has room for `scratchRows` rows of n values; where that runs
+// out, the rest of the graph is evaluated element by element.
+void EvaluateSignalRow(const Signal* signal, int32_t first, int32_t n, int32_t* out,
+                       int32_t* scratch, int32_t scratchRows);
 // Advances every Signal of the chain by one frame, oldest first.
 void StepSignalChain();

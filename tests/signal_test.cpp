@@ -285,14 +285,16 @@ TEST_F(SignalEngineTest, RowEvaluationAgreesWithElementEvaluation) {
     const Signal* roots[] = {top, outer, inner, ramp, delayedPhase, nullptr, driven};
 
     int32_t row[40], scratch[8 * 40];
+    const struct { int32_t first, n; } ranges[] = {{0, 40}, {0, 17}, {23, 17}, {39, 1}, {5, 35}};
     for (int frame = 0; frame < 60; ++frame) {
         for (const Signal* root : roots) {
             for (int32_t rows : {0, 1, 2, 3, 8}) {
-                for (int32_t n : {40, 17, 1}) {
-                    EvaluateSignalRow(root, n, row, scratch, rows);
-                    for (int32_t i = 0; i < n; ++i)
-                        ASSERT_EQ(row[i], EvaluateSignal(root, i))
-                            << "frame " << frame << " rows " << rows << " n " << n << " i " << i;
+                for (const auto& r : ranges) {
+                    EvaluateSignalRow(root, r.first, r.n, row, scratch, rows);
+                    for (int32_t i = 0; i < r.n; ++i)
+                        ASSERT_EQ(row[i], EvaluateSignal(root, r.first + i))
+                            << "frame " << frame << " rows " << rows << " first " << r.first
+                            << " i " << i;
                 }
             }
         }
