@@ -8,5 +8,8 @@ prefix=$1
 shift
 source "$root/scripts/wine-session.sh"
 veltrine_start_xvfb 800x600x8
+# The program skips its 8-bit cases on any other screen, so a wrong depth must fail here.
+depth=$(xdpyinfo | sed -nE 's/^ *depth of root window: *([0-9]+) planes.*/\1/p')
+[ "$depth" = 8 ] || { echo "the virtual screen has depth '$depth', not 8" >&2; exit 1; }
 veltrine_init_wineprefix "$prefix"
 timeout 120 wine "$@"
