@@ -16,3 +16,13 @@ add_test(NAME saver_screen
                  $<TARGET_FILE:VeltrineW32>
                  ${CMAKE_CURRENT_BINARY_DIR}/saver_screen)
 set_tests_properties(saver_screen PROPERTIES TIMEOUT 300)
+
+# The module's first frames on the screen against the off-screen renderer of the native
+# build, which comes in as VELTRINE_NATIVE_BUILD.
+if(VELTRINE_NATIVE_BUILD)
+  add_test(NAME frames_match_render
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/frames_match_render.sh
+                   $<TARGET_FILE:VeltrineW32> ${VELTRINE_NATIVE_BUILD}
+                   ${CMAKE_CURRENT_BINARY_DIR}/frames_match_render)
+  set_tests_properties(frames_match_render PROPERTIES TIMEOUT 120)
+endif()

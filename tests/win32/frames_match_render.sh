@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The first frames VeltrineW32.scr shows full screen under Wine against veltrine-render's
+# off-screen frames of the same size and settings. A long frame period holds each frame on
+# the screen for two seconds, so a screenshot in the middle of that time is frame N exactly.
+# Usage: frames_match_render.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR
+set -uo pipefail
+scr=$1
+render=$2/tools/veltrine-render
+out=$3
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+key='HKCU\Software\VeltrineW32'
+period=2000
+frames=2
+# Differing pixels allowed, in thousandths of the screen; the next frame differs far more.
+allowed_per_mille=1
+failures=0
+saver_pid=
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+cleanup() {
+  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
+  wine reg delete "$key" /f >/dev/null 2>&1
+}
+trap cleanup EXIT
+[ -x "$render" ] || { echo "no veltrine-render at $render"; exit 1; }
+mkdir -p "$out"
+read -r width height < <(xdpyinfo | sed -nE 's/^ *dimensions: *([0-9]+)x([0-9]+) pixels.*/\1 \2/p')
+pixels=$((width * height))
+
+# compare_case NAME "REGISTRY VALUES" "RENDER OPTIONS"
+compare_case() {
+  local name=$1 values=$2 options=$3 dir="$out/$1" v n
+  mkdir -p "$dir"
+  wine reg delete "$key" /f >/dev/null 2>&1
+  for v in $values "delay=$period"; do
+    wine reg add "$key" /v "${v%%=*}" /t REG_DWORD /d "${v#*=}" /f >/dev/null 2>&1
+  done
+  # shellcheck disable=SC2086
+  "$render" --size "${width}x$height" --frames $((frames + 1)) --out "$dir" $options >/dev/null ||
+    { fail "$name: veltrine-render failed"; return; }
+  timeout 60 wine "$scr" /s &
+  saver_pid=$!
+  for _ in $(seq 100); do
+    xdotool search --name '^Screen Saver$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 1
+  for n in $(seq "$frames"); do
+    sleep $((period / 1000))
+    xwd -root -silent | convert xwd:- "$dir/screen-$n.png"
+  done
+  xdotool key space
+  wait "$saver_pid" 2>/dev/null
+  saver_pid=
+  for n in $(seq "$frames"); do
+    local same next
+    same=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" "$n")" null: 2>&1)
+    next=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" $((n + 1)))" null: 2>&1)
+    echo "$name, frame $n: $same differing pixels of $pixels ($(awk -v d="$same" -v p="$pixels" 'BEGIN { printf "%.3f", 100 * d / p }')%); against frame $((n + 1)): $next"
+    if ! [[ "$same" =~ ^[0-9]+$ ]] || [ $((same * 1000)) -gt $((pixels * allowed_per_mille)) ]; then
+      fail "$name, frame $n differs from the off-screen frame"
+    fi
+  done
+}
+
+compare_case defaults "" ""
+compare_case spinning "count=100 objrotX=1 objrotY=1 objrotZ=1 edgewidth=2" \
+  "--count 100 --rotate xyz --edgewidth 2"
+
+[ "$failures" -eq 0 ] && echo "the module's frames match the off-screen renderer's"
+exit $((failures > 0))
