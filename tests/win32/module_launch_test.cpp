@@ -259,4 +259,34 @@ TEST_F(ModuleLaunch, SecondSaverBringsTheRunningOneForward) {
     EXPECT_EQ(first.Finish(), 0u);
 }
 
+// Counts the resources of one type in a module.
+BOOL CALLBACK CountResource(HMODULE, LPCSTR, LPSTR, LONG_PTR count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+TEST(ModuleResources, DescriptionManifestAndNothingElseOfNote) {
+    HMODULE module = LoadLibraryExA(ModulePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(module);
+    char description[64] = {};
+    EXPECT_EQ(LoadStringA(module, 1, description, sizeof(description)), 11);
+    EXPECT_STREQ(description, "VeltrineW32");
+    EXPECT_TRUE(FindResourceA(module, MAKEINTRESOURCEA(2003), MAKEINTRESOURCEA(5)))
+        << "dialog 2003";
+    HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_TRUE(manifest);
+    const char* text = static_cast<const char*>(LockResource(LoadResource(module, manifest)));
+    const std::string xml(text, SizeofResource(module, manifest));
+    EXPECT_NE(xml.find(">true</dpiAware>"), std::string::npos);
+    EXPECT_NE(xml.find(">PerMonitorV2, system</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    for (int type : {3 /* icon */, 14 /* icon group */, 16 /* version */}) {
+        int count = 0;
+        EnumResourceNamesA(module, MAKEINTRESOURCEA(type), CountResource,
+                           reinterpret_cast<LONG_PTR>(&count));
+        EXPECT_EQ(count, 0) << "resource type " << type;
+    }
+    FreeLibrary(module);
+}
+
 } // namespace
