@@ -2,7 +2,7 @@
 # veltrine --window-id on a window made here draws, frame for frame, what the off-screen
 # renderer draws for the same size, settings and frame number.
 source "$(dirname "$0")/x11_test_lib.sh"
-veltrine_start_xvfb 800x600x24
+start_display 800x600x24
 # Differing pixels allowed, in per cent of the window (both draw with Mesa's llvmpipe, so
 # the frames are expected to be identical).
 allowed_percent=1

@@ -2,7 +2,7 @@
 # Resizing the target window keeps veltrine drawing, with the picture laid out for the new
 # size: the chain stays centred across the window's width and frames keep changing.
 source "$(dirname "$0")/x11_test_lib.sh"
-veltrine_start_xvfb 800x700x24
+start_display 800x700x24
 open_test_window 320x240+0+0
 "$veltrine" --window-id "$win" --count 100 &
 pid=$!

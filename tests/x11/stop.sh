@@ -2,7 +2,7 @@
 # How veltrine ends and when it rests: SIGTERM (exit 0, nothing leaked), the end of its
 # window, Escape and q in its own window; no drawing while unmapped or covered.
 source "$(dirname "$0")/x11_test_lib.sh"
-veltrine_start_xvfb 1600x900x24
+start_display 1600x900x24
 
 # wait_exit PID: the process's exit code, or 124 when it has not ended within ten seconds.
 wait_exit() {

@@ -2,10 +2,7 @@
 # --root, XSCREENSAVER_WINDOW and --window-id in its two spellings each draw on the window
 # they name, and only there; a window id that names no window is refused.
 source "$(dirname "$0")/x11_test_lib.sh"
-veltrine_start_xvfb 480x360x24
-# The server resets, clearing the screen, when its last client leaves; an off-screen window
-# keeps one client connected between the runs.
-open_test_window 1x1+2000+2000
+start_display 480x360x24
 frame=20
 headless_frame 480x360 "$frame" "$work/root-frame.png"
 headless_frame 200x150 "$frame" "$work/window-frame.png"

@@ -28,6 +28,15 @@ finish() {
   [ "$failures" -eq 0 ]
 }
 
+# start_display WxHxD: a private Xvfb with an off-screen window that keeps one client
+# connected, so that the server does not reset (clearing the screen, refusing clients for a
+# moment) whenever the programs under test have all ended.
+start_display() {
+  veltrine_start_xvfb "$1"
+  "$test_window" 1x1+5000+5000 >/dev/null &
+  x11_test_pids+=("$!")
+}
+
 # open_test_window WxH+X+Y: maps a plain window; sets win (its id) and win_pid.
 open_test_window() {
   local idfile=$work/window-id

@@ -7,7 +7,7 @@ source "$(dirname "$0")/x11_test_lib.sh"
 command -v xscreensaver >/dev/null || { echo "xscreensaver is not installed: skipped"; exit 77; }
 description=$here/../../x11/veltrine.xml
 config_dir=/usr/share/xscreensaver/config
-veltrine_start_xvfb 800x600x24
+start_display 800x600x24
 home=$work/home
 mkdir -p "$home"
 run_as=()
@@ -73,6 +73,11 @@ if [ "${settings[0]:-}" != skip ]; then
     fail "the settings GUI started no preview"
   fi
   wait "$gui" || true
+  for _ in $(seq 50); do
+    [ -z "$(user_veltrine)" ] && break
+    sleep 0.1
+  done
+  [ -z "$(user_veltrine)" ] || fail "the preview outlived the settings GUI"
   grep -q "reading $config_dir/veltrine.xml" "$work/settings.log" || fail "the settings GUI did not read veltrine.xml"
   if grep -iE 'veltrine.*(warning|error)|parser error' "$work/settings.log"; then
     fail "the settings GUI complained about veltrine.xml"
