@@ -4,6 +4,7 @@
 # The pieces of the path called directly; its 8-bit cases run again on a screen of that
 # depth, with a prefix of their own.
 veltrine_gtest(bitmap_path_test win32/bitmap_path_test.cpp win32/message_box_watch.cpp
+               win32/gdi_facts.cpp
                LIBS veltrine_saver)
 set_tests_properties(bitmap_path_test PROPERTIES TIMEOUT 120)
 add_test(NAME bitmap_path_8bit
@@ -14,6 +15,7 @@ set_tests_properties(bitmap_path_8bit PROPERTIES TIMEOUT 180)
 
 # ScreenSaverProc in bitmap mode; its 8-bit case runs on the 8-bit screen.
 veltrine_gtest(bitmap_mode_test win32/bitmap_mode_test.cpp win32/message_box_watch.cpp
+               win32/gdi_facts.cpp
                win32/import_hook.cpp win32/settings_key.cpp LIBS veltrine_saver)
 set_tests_properties(bitmap_mode_test PROPERTIES TIMEOUT 120)
 add_test(NAME bitmap_mode_8bit

@@ -11,6 +11,7 @@
 #include "scene/scene.h"
 #include "settings/settings.h"
 #include "tests/win32/import_hook.h"
+#include "tests/win32/gdi_facts.h"
 #include "tests/win32/message_box_watch.h"
 #include "tests/win32/settings_key.h"
 
@@ -58,23 +59,10 @@ LRESULT CALLBACK DriveProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return result;
 }
 
-bool IsScreenEightBit() {
-    HDC screen = GetDC(nullptr);
-    const int depth = DisplayDepth(screen);
-    ReleaseDC(nullptr, screen);
-    return depth == 8;
-}
-
 // Whether a message of this kind waits in the queue; takes it out.
 bool TakeMessage(UINT kind) {
     MSG message;
     return PeekMessageA(&message, nullptr, kind, kind, PM_REMOVE) != 0;
-}
-
-SIZE SectionSize(HBITMAP section) {
-    DIBSECTION dib = {};
-    GetObjectA(section, sizeof(dib), &dib);
-    return {dib.dsBmih.biWidth, dib.dsBmih.biHeight};
 }
 
 class BitmapMode : public ::testing::Test {
@@ -230,10 +218,8 @@ TEST_F(BitmapMode, EightBitScreenReportsThePixelFormatAndEndsCleanly) {
     EXPECT_FALSE(IsWindow(createdWindow));
     EXPECT_EQ(createResult, 0);
     ASSERT_EQ(watch.seen.size(), 1u);
-    EXPECT_EQ(watch.seen[0].caption, "GLDib");
-    EXPECT_EQ(watch.seen[0].text, "WM_SIZE - SetPixelFormat failed");
-    EXPECT_EQ(watch.seen[0].owner, createdWindow);
-    EXPECT_FALSE(watch.seen[0].hasCancel);
+    EXPECT_EQ(watch.seen[0],
+              (SeenMessageBox{"GLDib", "WM_SIZE - SetPixelFormat failed", createdWindow, false}));
     EXPECT_EQ(calls.setTimer, 0);
     EXPECT_EQ(calls.createContext, 0);
     const RenderState empty = {};

@@ -13,6 +13,7 @@
 #include "saver/saver.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
+#include "tests/win32/gdi_facts.h"
 #include "tests/win32/message_box_watch.h"
 
 namespace {
@@ -93,22 +94,8 @@ void ReleaseRenderState(HWND window) {
     s = {};
 }
 
-// The width and height of a held DIB section.
-SIZE SectionSize(HBITMAP section) {
-    DIBSECTION dib = {};
-    GetObjectA(section, sizeof(dib), &dib);
-    return {dib.dsBmih.biWidth, dib.dsBmih.biHeight};
-}
-
 bool IsUpdatePending(HWND window) {
     return GetUpdateRect(window, nullptr, FALSE) != 0;
-}
-
-bool IsScreenEightBit() {
-    HDC screen = GetDC(nullptr);
-    const int depth = DisplayDepth(screen);
-    ReleaseDC(nullptr, screen);
-    return depth == 8;
 }
 
 // A window of the saver's class style. Hidden unless asked: Wine without a window manager
@@ -250,10 +237,9 @@ TEST_F(BitmapPathTest, CreateCompatibleDibReportsAFailedSection) {
         MessageBoxWatch watch;
         EXPECT_EQ(CreateCompatibleDIB(windowDc, nullptr, c.width, c.height), nullptr);
         ASSERT_EQ(watch.seen.size(), 1u);
-        EXPECT_EQ(watch.seen[0].caption, "DibUtil");
-        EXPECT_EQ(watch.seen[0].text, "CreateCompatibleDIB - CreateDIBSection failed");
-        EXPECT_EQ(watch.seen[0].owner, nullptr);
-        EXPECT_FALSE(watch.seen[0].hasCancel);
+        EXPECT_EQ(watch.seen[0],
+                  (SeenMessageBox{"DibUtil", "CreateCompatibleDIB - CreateDIBSection failed",
+                                  nullptr, false}));
     }
     ReleaseDC(window, windowDc);
 }
@@ -510,13 +496,11 @@ TEST_F(BitmapModeFailureTest, FailedSectionIsReportedTwiceAndDestroysTheWindow) 
     MessageBoxWatch watch;
     BitmapModeSize(window, 0x7FFFFFFF, 0x7FFFFFFF);
     ASSERT_EQ(watch.seen.size(), 2u);
-    EXPECT_EQ(watch.seen[0].caption, "DibUtil");
-    EXPECT_EQ(watch.seen[0].text, "CreateCompatibleDIB - CreateDIBSection failed");
-    EXPECT_EQ(watch.seen[0].owner, nullptr);
-    EXPECT_EQ(watch.seen[1].caption, "GLDib");
-    EXPECT_EQ(watch.seen[1].text, "WM_SIZE - Create24bppDIBSection failed");
-    EXPECT_EQ(watch.seen[1].owner, window);
-    EXPECT_FALSE(watch.seen[1].hasCancel);
+    EXPECT_EQ(watch.seen[0],
+              (SeenMessageBox{"DibUtil", "CreateCompatibleDIB - CreateDIBSection failed", nullptr,
+                              false}));
+    EXPECT_EQ(watch.seen[1],
+              (SeenMessageBox{"GLDib", "WM_SIZE - Create24bppDIBSection failed", window, false}));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(renderState.dibSection, nullptr);
     EXPECT_EQ(renderState.glContext, nullptr);
@@ -526,9 +510,8 @@ TEST_F(BitmapModeFailureTest, NoWindowDcIsReportedOnceAtTheFirstSize) {
     MessageBoxWatch watch;
     BitmapModeSize(window, 64, 48);
     ASSERT_EQ(watch.seen.size(), 1u);
-    EXPECT_EQ(watch.seen[0].caption, "GLDib");
-    EXPECT_EQ(watch.seen[0].text, "WM_SIZE - Create24bppDIBSection failed");
-    EXPECT_EQ(watch.seen[0].owner, window);
+    EXPECT_EQ(watch.seen[0],
+              (SeenMessageBox{"GLDib", "WM_SIZE - Create24bppDIBSection failed", window, false}));
     EXPECT_FALSE(IsWindow(window));
 }
 
@@ -601,10 +584,8 @@ TEST_F(EightBitDisplayTest, CreateTakesAPaletteOnlyWithAPixelFormat) {
     // No OpenGL format for a window of this depth: the palette step reports and destroys.
     EXPECT_EQ(started, 0);
     ASSERT_EQ(watch.seen.size(), 1u);
-    EXPECT_EQ(watch.seen[0].caption, "GLDib");
-    EXPECT_EQ(watch.seen[0].text, "WM_SIZE - SetPixelFormat failed");
-    EXPECT_EQ(watch.seen[0].owner, window);
-    EXPECT_FALSE(watch.seen[0].hasCancel);
+    EXPECT_EQ(watch.seen[0],
+              (SeenMessageBox{"GLDib", "WM_SIZE - SetPixelFormat failed", window, false}));
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(renderState.palette, nullptr);
     EXPECT_EQ(renderState.previousPalette, nullptr);

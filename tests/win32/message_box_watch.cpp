@@ -42,6 +42,16 @@ LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
+bool operator==(const SeenMessageBox& a, const SeenMessageBox& b) {
+    return a.caption == b.caption && a.text == b.text && a.owner == b.owner &&
+           a.hasCancel == b.hasCancel;
+}
+
+std::ostream& operator<<(std::ostream& out, const SeenMessageBox& box) {
+    return out << '"' << box.caption << "\": \"" << box.text << "\", owner " << box.owner
+               << (box.hasCancel ? ", other buttons" : ", OK only");
+}
+
 MessageBoxWatch::MessageBoxWatch() {
     activeWatch = this;
     hook = SetWindowsHookExA(WH_CALLWNDPROCRET, WatchBoxes, nullptr, GetCurrentThreadId());

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct SeenMessageBox {
     HWND owner;
     bool hasCancel; // any visible button other than OK
 };
+
+bool operator==(const SeenMessageBox& a, const SeenMessageBox& b);
+std::ostream& operator<<(std::ostream& out, const SeenMessageBox& box);
 
 // While one exists, message boxes of this thread are recorded and dismissed.
 struct MessageBoxWatch {
