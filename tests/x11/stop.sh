@@ -25,7 +25,7 @@ wait_exit() {
 open_test_window 200x150+0+0
 checker=(valgrind -q --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=42
   --keep-debuginfo=yes --suppressions="$here/valgrind.supp" --log-file="$work/leaks.log")
-if nm -D "$veltrine" | grep -q __asan_init; then
+if nm -D "$veltrine" | grep __asan_init >/dev/null; then
   checker=()
 fi
 # Mesa's plain software rasteriser starts far faster than llvmpipe under valgrind.
