@@ -7,24 +7,11 @@ set -uo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-key='HKCU\Software\VeltrineW32'
+source "$(dirname "$0")/screen_lib.sh"
 period=2000
 frames=2
 # Differing pixels allowed, in thousandths of the screen; the next frame differs far more.
 allowed_per_mille=1
-failures=0
-saver_pid=
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-cleanup() {
-  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
-  wine reg delete "$key" /f >/dev/null 2>&1
-}
-trap cleanup EXIT
 [ -x "$render" ] || { echo "no veltrine-render at $render"; exit 1; }
 mkdir -p "$out"
 read -r width height < <(xdpyinfo | sed -nE 's/^ *dimensions: *([0-9]+)x([0-9]+) pixels.*/\1 \2/p')
@@ -41,20 +28,14 @@ compare_case() {
   # shellcheck disable=SC2086
   "$render" --size "${width}x$height" --frames $((frames + 1)) --out "$dir" $options >/dev/null ||
     { fail "$name: veltrine-render failed"; return; }
-  timeout 60 wine "$scr" /s &
-  saver_pid=$!
-  for _ in $(seq 100); do
-    xdotool search --name '^Screen Saver$' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  start_saver "$scr" || return
   sleep 1
   for n in $(seq "$frames"); do
     sleep $((period / 1000))
     xwd -root -silent | convert xwd:- "$dir/screen-$n.png"
   done
   xdotool key space
-  wait "$saver_pid" 2>/dev/null
-  saver_pid=
+  end_saver "$name" 0
   for n in $(seq "$frames"); do
     local same next
     same=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" "$n")" null: 2>&1)
