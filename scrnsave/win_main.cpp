@@ -34,7 +34,14 @@ static int RunSaver(HINSTANCE instance, HWND parent) {
         }
     }
     if (!RegisterSaverClass(instance)) return kRefused;
-    if (CreateSaverWindow(instance, parent) == nullptr) return kRefused;
+    if (CreateSaverWindow(instance, parent) == nullptr) {
+        // A saver whose set-up reported its failure and destroyed the window during creation
+        // has run its course and posted its quit; only a window never made is refused.
+        MSG quit;
+        if (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            return static_cast<int>(quit.wParam);
+        return kRefused;
+    }
     return RunMessageLoop();
 }
 

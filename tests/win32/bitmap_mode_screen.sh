@@ -85,8 +85,7 @@ wine reg delete "$key" /f >/dev/null 2>&1
 
 # 8 bits per pixel: Wine has no OpenGL format for a window of that depth, so the palette
 # step fails at once; its box names the step, and after OK the window is gone and the
-# process ends. Its exit code is that of the library for a window destroyed while it was
-# being created, and is shown rather than checked.
+# process ends with exit code 0, as after every saver run.
 (
   source "$root/scripts/wine-session.sh"
   veltrine_start_xvfb 800x600x8 || exit 1
@@ -102,7 +101,7 @@ wine reg delete "$key" /f >/dev/null 2>&1
     fail "8-bit screen: no GLDib box appeared"
   fi
   end_saver "8-bit screen"
-  echo "8-bit screen: the saver ended with exit code $exit_code"
+  [ "$exit_code" -eq 0 ] || fail "8-bit screen: exit code $exit_code, expected 0"
   if xdotool search --name '^(GLDib|Screen Saver)$' >/dev/null 2>&1; then
     fail "8-bit screen: a window is left"
   fi
