@@ -13,44 +13,7 @@
 #include "render/osmesa_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
-
-// Allocations made on the test's own thread while `countingAllocations` is set; Mesa's
-// rasteriser threads are left out, since only the program's side must not allocate.
-namespace {
-thread_local bool countingAllocations = false;
-long allocations = 0;
-} // namespace
-
-static void* Allocate(std::size_t size) {
-    if (countingAllocations) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    void* p = Allocate(size);
-    if (!p) std::abort();
-    return p;
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/allocation_hook.h"
 
 namespace {
 
@@ -535,12 +498,12 @@ TEST_F(RendererTest, FrameAllocatesNothing) {
         DrawScene();
     }
     allocations = 0;
-    countingAllocations = true;
+    CountAllocations(true);
     for (int k = 0; k < 20; ++k) {
         AdvanceScene();
         DrawScene();
     }
-    countingAllocations = false;
+    CountAllocations(false);
     EXPECT_EQ(allocations, 0);
 }
 

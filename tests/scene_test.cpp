@@ -7,46 +7,7 @@
 #include <new>
 
 #include "scene/scene.h"
-
-// Every allocation of this program passes through here, so a test can count them and make
-// the next ones fail.
-namespace {
-long allocations = 0;
-long failAllocationsAfter = -1; // fail once this many more allocations have been made
-} // namespace
-
-static void* Allocate(std::size_t size) {
-    if (failAllocationsAfter == 0) return nullptr;
-    if (failAllocationsAfter > 0) --failAllocationsAfter;
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    void* p = Allocate(size);
-    if (!p) std::abort();
-    return p;
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/allocation_hook.h"
 
 namespace {
 
@@ -244,6 +205,7 @@ TEST_F(SceneTest, SameBuildsGiveTheSameTables) {
 
 TEST_F(SceneTest, FramesAllocateNothingAndReleaseFreesTheBuild) {
     settings.count = 300;
+    CountAllocations(true);
     const long before = allocations;
     BuildScene();
     const long perBuild = allocations - before;

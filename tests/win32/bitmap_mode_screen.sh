@@ -8,35 +8,8 @@ scr=$1
 out=$2
 prefix8=$3
 mkdir -p "$out"
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-key='HKCU\Software\VeltrineW32'
-failures=0
-saver_pid=
-exit_code=
+source "$(dirname "$0")/screen_lib.sh"
 
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-cleanup() {
-  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
-  wine reg delete "$key" /f >/dev/null 2>&1
-}
-trap cleanup EXIT
-
-# count_pixels FILE: prints "grey coloured": pixels of exactly (153,153,153), the outline
-# grey, and pixels of clear hue (channels at least 40 apart).
-count_pixels() {
-  convert "$1" -format %c histogram:info:- |
-    sed -nE 's/^ *([0-9]+): \( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/p' |
-    awk '{ n = $1; r = $2; g = $3; b = $4
-           hi = r; if (g > hi) hi = g; if (b > hi) hi = b
-           lo = r; if (g < lo) lo = g; if (b < lo) lo = b
-           if (r == 153 && g == 153 && b == 153) grey += n
-           if (hi - lo >= 40) coloured += n }
-         END { printf "%d %d\n", grey, coloured }'
-}
 # wait_for_window NAME: true once a window of that exact name exists (5 s at most).
 wait_for_window() {
   for _ in $(seq 50); do
@@ -45,42 +18,22 @@ wait_for_window() {
   done
   return 1
 }
-# end_saver WHAT: waits for the saver to end by itself; its exit code goes to exit_code.
-end_saver() {
-  local waited=0
-  while kill -0 "$saver_pid" 2>/dev/null && [ $waited -lt 50 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  if kill -0 "$saver_pid" 2>/dev/null; then
-    fail "$1: the saver is still running"
-    kill "$saver_pid" 2>/dev/null
-  fi
-  wait "$saver_pid"
-  exit_code=$?
-  saver_pid=
-}
 
 # True colour: the same picture as direct mode, drawn into the bitmap and copied.
 wine reg delete "$key" /f >/dev/null 2>&1
 wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
 xdotool mousemove 512 384
-timeout 30 wine "$scr" /s &
-saver_pid=$!
-if wait_for_window "Screen Saver"; then
+if start_saver "$scr"; then
   sleep 1
   file="$out/bitmap-fullscreen.png"
   xwd -root -silent | convert xwd:- "$file"
-  read -r grey coloured < <(count_pixels "$file")
+  read -r grey coloured _ < <(count_pixels "$file")
   echo "bitmap mode, full screen: $grey grey outline pixels, $coloured coloured pixels ($file)"
   [ "$grey" -ge 500 ] || fail "bitmap mode: too few (153,153,153) outline pixels: $grey"
   [ "$coloured" -ge 2000 ] || fail "bitmap mode: too few coloured pixels: $coloured"
   xdotool key space
-else
-  fail "bitmap mode: no saver window appeared"
 fi
-end_saver "bitmap mode"
-[ "$exit_code" -eq 0 ] || fail "bitmap mode: exit code $exit_code, expected 0"
+end_saver "bitmap mode" 0
 wine reg delete "$key" /f >/dev/null 2>&1
 
 # 8 bits per pixel: Wine has no OpenGL format for a window of that depth, so the palette
@@ -100,8 +53,7 @@ wine reg delete "$key" /f >/dev/null 2>&1
   else
     fail "8-bit screen: no GLDib box appeared"
   fi
-  end_saver "8-bit screen"
-  [ "$exit_code" -eq 0 ] || fail "8-bit screen: exit code $exit_code, expected 0"
+  end_saver "8-bit screen" 0
   if xdotool search --name '^(GLDib|Screen Saver)$' >/dev/null 2>&1; then
     fail "8-bit screen: a window is left"
   fi
