@@ -16,7 +16,8 @@ packages=(
   libgl1:i386 libglx-mesa0:i386 libxcomposite1:i386
   xvfb xauth xdotool x11-apps x11-utils imagemagick procps
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
-  libgl-dev libglx-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd util-linux
+  libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
+  util-linux
 )
 
 missing=()
