@@ -8,12 +8,12 @@
 
 // Every handle the saver window holds; each starts null and is released at WM_DESTROY.
 struct RenderState {
-    HDC windowDc;            // the window's own device context (CS_OWNDC)
-    HGLRC glContext;         // direct: on windowDc; bitmap: made on the first memoryDc
-    HDC memoryDc;            // bitmap mode: holds dibSection
-    HBITMAP dibSection;      // bitmap mode: OpenGL draws here
-    HBITMAP previousBitmap;  // what memoryDc held before dibSection; never deleted
-    HPALETTE palette;        // bitmap mode on 8-bit displays
+    HDC windowDc;             // the window's own device context (CS_OWNDC)
+    HGLRC glContext;          // direct: on windowDc; bitmap: made on the first memoryDc
+    HDC memoryDc;             // bitmap mode: holds dibSection
+    HBITMAP dibSection;       // bitmap mode: OpenGL draws here
+    HBITMAP previousBitmap;   // what memoryDc held before dibSection; never deleted
+    HPALETTE palette;         // bitmap mode on 8-bit displays
     HPALETTE previousPalette; // what windowDc held before palette; never deleted
 };
 
