@@ -41,8 +41,12 @@ RC
 chmod 644 "$home/.xscreensaver"
 
 # The settings GUI reads the description from its config folder; a private mount puts
-# ours there for this one process (root only), else the installed copy is read.
-if [ "$(id -u)" -eq 0 ]; then
+# ours there for this one process (root only, and not inside a chroot, whose root is no
+# mount point), else the installed copy is read.
+if [ "$(id -u)" -eq 0 ] && ! unshare -m -p -f true 2>/dev/null; then
+  echo "no private mounts here: settings check skipped"
+  settings=(skip)
+elif [ "$(id -u)" -eq 0 ]; then
   mkdir -p "$work/config"
   cp "$description" "$work/config/veltrine.xml"
   chmod -R a+rX "$work/config"
