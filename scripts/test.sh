@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native suite, the same suite with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows builds under Wine on a
-# private virtual display.
+# private virtual display. The builds go below $VELTRINE_BUILD_ROOT (default: build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+out=${VELTRINE_BUILD_ROOT:-$root/build}
 scripts/install-deps.sh
 for b in native native-asan win32 win64; do scripts/build.sh "$b"; done
 
@@ -17,7 +18,7 @@ run_suite() {
   local name=$1
   shift
   echo "== tests: $name"
-  ctest --test-dir "build/$name" --output-on-failure "$@" 2>&1 | tee "$logs/$name.log" || true
+  ctest --test-dir "$out/$name" --output-on-failure "$@" 2>&1 | tee "$logs/$name.log" || true
   local line p f
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/$name.log" | tail -n1)
   if [ -z "$line" ]; then
@@ -38,7 +39,7 @@ run_suite native -j"$(nproc)"
 run_suite native-asan -j"$(nproc)"
 
 veltrine_start_xvfb 1024x768x24
-veltrine_init_wineprefix "$root/build/wineprefix"
+veltrine_init_wineprefix "$out/wineprefix"
 # Wine tests share one registry and one display, so they run one at a time.
 run_suite win32
 run_suite win64
