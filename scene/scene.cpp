@@ -123,16 +123,23 @@ void AdvanceScene() {
     EvaluateSignalRow(scene.radiusRoot, 0, n, scene.radiusValues, scene.scratch, kSceneScratchRows);
     EvaluateSignalRow(scene.heightRoot, 0, n, scene.heightValues, scene.scratch, kSceneScratchRows);
     EvaluateSignalRow(scene.hueRoot, 0, n, scene.hueValues, scene.scratch, kSceneScratchRows);
+    // Local copies: the trigonometry is a call the compiler cannot see into, after which it
+    // would otherwise load every pointer of the scene again.
+    Element* elements = scene.elements;
+    const int32_t* angles = scene.angleValues;
+    const int32_t* radii = scene.radiusValues;
+    const int32_t* heights = scene.heightValues;
+    const int32_t* hues = scene.hueValues;
     for (int32_t i = 0; i < n; ++i) {
-        Element& e = scene.elements[i];
-        const float angle = static_cast<float>(scene.angleValues[i] * kAngleScale);
-        const float radius = static_cast<float>(scene.radiusValues[i] * 0.001);
+        Element& e = elements[i];
+        const float angle = static_cast<float>(angles[i] * kAngleScale);
+        const float radius = static_cast<float>(radii[i] * 0.001);
         e.x = static_cast<float>(std::cos(static_cast<double>(angle)) * radius);
         e.y = static_cast<float>(std::sin(static_cast<double>(angle)) * radius);
-        e.z = static_cast<float>(scene.heightValues[i] * 0.001);
+        e.z = static_cast<float>(heights[i] * 0.001);
         e.halfSize = 0.11f;
         e.twist = 0.0f;
-        FillColour(e, scene.hueValues[i]);
+        FillColour(e, hues[i]);
     }
     StepSignalChain();
 }
