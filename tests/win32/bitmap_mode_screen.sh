@@ -27,10 +27,7 @@ if start_saver "$scr"; then
   sleep 1
   file="$out/bitmap-fullscreen.png"
   xwd -root -silent | convert xwd:- "$file"
-  read -r grey coloured _ < <(count_pixels "$file")
-  echo "bitmap mode, full screen: $grey grey outline pixels, $coloured coloured pixels ($file)"
-  [ "$grey" -ge 500 ] || fail "bitmap mode: too few (153,153,153) outline pixels: $grey"
-  [ "$coloured" -ge 2000 ] || fail "bitmap mode: too few coloured pixels: $coloured"
+  check_picture "bitmap mode, full screen" "$file"
   xdotool key space
 fi
 end_saver "bitmap mode" 0

@@ -19,11 +19,7 @@ wine reg delete "$key" /f >/dev/null 2>&1
 xdotool mousemove 512 384
 if start_saver "$scr"; then
   sleep 1
-  file=$(shot fullscreen)
-  read -r grey coloured lit < <(count_pixels "$file")
-  echo "full screen: $grey grey outline pixels, $coloured coloured pixels ($file)"
-  [ "$grey" -ge 500 ] || fail "full screen: too few (153,153,153) outline pixels: $grey"
-  [ "$coloured" -ge 2000 ] || fail "full screen: too few coloured pixels: $coloured"
+  check_picture "full screen" "$(shot fullscreen)"
   xdotool key space
   end_saver "key press" 0
 fi

@@ -29,6 +29,14 @@ count_pixels() {
            if (hi > 0) lit += n }
          END { printf "%d %d %d\n", grey, coloured, lit }'
 }
+# check_picture WHAT FILE: the saver's picture holds grey outlines and coloured squares.
+check_picture() {
+  local grey coloured
+  read -r grey coloured _ < <(count_pixels "$2")
+  echo "$1: $grey grey outline pixels, $coloured coloured pixels ($2)"
+  [ "$grey" -ge 500 ] || fail "$1: too few (153,153,153) outline pixels: $grey"
+  [ "$coloured" -ge 2000 ] || fail "$1: too few coloured pixels: $coloured"
+}
 # start_saver MODULE.scr: starts the module full screen and waits for its window.
 start_saver() {
   timeout 60 wine "$1" /s &
