@@ -1,8 +1,8 @@
 /* Identifiers of the configuration dialog and its controls, shared by the resource script
-   and the dialog procedure, so plain defines only. */
+   and the dialog procedure, so plain defines only. The dialog's own id is the library's. */
 #pragma once
 
-#define DLG_SCRNSAVECONFIGURE 2003
+#include "scrnsave/configure_dialog_id.h"
 
 #define IDC_WIREFRAME 1004
 #define IDC_ADDEDGES 1005

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "scrnsave/configure_dialog_id.h"
+
 // Given by the module.
 // The saver window's procedure; messages it does not consume go to DefScreenSaverProc.
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -18,6 +20,3 @@ BOOL WINAPI RegisterDialogClasses(HANDLE instance);
 // Closes a full-screen saver on user input and hides its cursor; everything else, and in
 // preview nearly everything, goes to DefWindowProcA.
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The configuration dialog's template.
-constexpr int kConfigureDialogId = 2003;

@@ -20,8 +20,8 @@ static HWND WindowFromCommandLine(uint32_t value) {
 // The configuration dialog; its end value is the exit code.
 static int RunConfiguration(HINSTANCE instance, HWND owner) {
     if (!RegisterDialogClasses(instance)) return 0;
-    return static_cast<int>(DialogBoxParamA(instance, MAKEINTRESOURCEA(kConfigureDialogId), owner,
-                                            ScreenSaverConfigureDialog, 0));
+    return static_cast<int>(DialogBoxParamA(instance, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
+                                            owner, ScreenSaverConfigureDialog, 0));
 }
 
 // A full-screen saver (null parent) or a preview inside `parent`, until its window closes.
@@ -46,7 +46,8 @@ static int RunSaver(HINSTANCE instance, HWND parent) {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+    // The classes a screen saver library asks for; RegisterDialogClasses asks for the rest.
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
 
     const CommandLine line = ParseCommandLine(arguments);

@@ -8,6 +8,7 @@
 
 #include "resources/resource_ids.h"
 #include "settings/settings.h"
+#include "settings/settings_table.h"
 
 namespace {
 
@@ -31,19 +32,25 @@ const CheckBox kCheckBoxes[] = {
     {IDC_RENDERTOBITMAP, &Settings::rendertobitmap},
 };
 
+// A numeric field, its up-down control and the setting whose range both keep.
 struct NumberField {
     int editId;
     int spinId;
-    int32_t Settings::*field;
-    int32_t low;
-    int32_t high;
+    const SettingInfo* setting;
 };
 
-const NumberField kNumberFields[] = {
-    {IDC_EDGEWIDTH, IDC_EDGEWIDTH_SPIN, &Settings::edgewidth, 1, 100},
-    {IDC_DELAY, IDC_DELAY_SPIN, &Settings::delay, 1, 1000},
-    {IDC_COUNT, IDC_COUNT_SPIN, &Settings::count, 5, 300},
+constexpr NumberField kNumberFields[] = {
+    {IDC_EDGEWIDTH, IDC_EDGEWIDTH_SPIN, FindSettingOfField(&Settings::edgewidth)},
+    {IDC_DELAY, IDC_DELAY_SPIN, FindSettingOfField(&Settings::delay)},
+    {IDC_COUNT, IDC_COUNT_SPIN, FindSettingOfField(&Settings::count)},
 };
+
+constexpr bool EveryFieldHasItsSetting() {
+    for (const NumberField& f : kNumberFields)
+        if (!f.setting) return false;
+    return true;
+}
+static_assert(EveryFieldHasItsSetting(), "a numeric field names a field the table lacks");
 
 // The about text, appended piece by piece: name, version, credit, origin, licence.
 const char* const kAboutPieces[] = {
@@ -67,10 +74,9 @@ void ValidateNumberField(HWND dialog, const NumberField& f, char* text) {
     GetDlgItemTextA(dialog, f.editId, fieldText, kFieldTextSize);
     int value = 0;
     if (std::sscanf(fieldText, "%d", &value) != 1) return;
-    if (value < f.low) value = f.low;
-    if (value > f.high) value = f.high;
-    settings.*f.field = value;
-    std::snprintf(text, kTextSize, "%d", value);
+    const int32_t stored = ClampSetting(*f.setting, value);
+    settings.*f.setting->field = stored;
+    std::snprintf(text, kTextSize, "%d", static_cast<int>(stored));
     SetDlgItemTextA(dialog, f.editId, text);
 }
 
@@ -85,9 +91,10 @@ void InitControls(HWND dialog, char* text) {
         AppendText(text, kTextSize, piece);
     SendDlgItemMessageA(dialog, IDC_ABOUT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     for (const NumberField& f : kNumberFields) {
-        std::snprintf(text, kTextSize, "%d", static_cast<int>(settings.*f.field));
+        const SettingInfo& s = *f.setting;
+        std::snprintf(text, kTextSize, "%d", static_cast<int>(settings.*s.field));
         SendDlgItemMessageA(dialog, f.editId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-        SendDlgItemMessageA(dialog, f.spinId, UDM_SETRANGE, 0, MAKELPARAM(f.high, f.low));
+        SendDlgItemMessageA(dialog, f.spinId, UDM_SETRANGE, 0, MAKELPARAM(s.high, s.low));
     }
 }
 
@@ -131,7 +138,7 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
 }
 
 BOOL WINAPI RegisterDialogClasses(HANDLE) {
-    // The library's own start-up asks only for the tab classes; the dialog needs the up-down.
+    // The library's start-up asks for the tab classes only; the dialog needs the up-down too.
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&classes);
     return TRUE;

@@ -1,6 +1,17 @@
-// The settings record with its built-in defaults, and the limits the rest relies on.
+// The settings record with the table's defaults, and the limits the rest relies on.
 #include "settings/settings.h"
 
+#include "settings/settings_table.h"
+
+static constexpr Settings DefaultsOfTable() {
+    Settings s = {};
+    for (const SettingInfo& info : kSettingTable)
+        s.*info.field = info.defaultValue;
+    return s;
+}
+
+// Both are constants when the program starts: no code runs to set them up.
+constexpr Settings kDefaultSettings = DefaultsOfTable();
 Settings settings = kDefaultSettings;
 
 void KeepSettingsInLimits(Settings* s) {

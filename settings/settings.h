@@ -17,7 +17,8 @@ struct Settings {
     int32_t count;
 };
 
-constexpr Settings kDefaultSettings = {0, 1, 5, 0, 0, 0, 0, 0, 15, 40};
+// The built-in defaults, as settings/settings_table.h gives them.
+extern const Settings kDefaultSettings;
 
 // The element count the animation supports: every delay line holds this many slots.
 constexpr int32_t kMaxCount = 300;

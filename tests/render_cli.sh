@@ -27,34 +27,56 @@ done <<'CASES'
 --frame 0
 --frame 5 --every 2
 --frames 5 --frame 5
---count 0
---count 301
---wireframe 2
---addedges yes
---culling
---edgewidth 0
---edgewidth 101
---rotate xw
---rotate X
+--count
+--count abc
+--count=12x
+--edgewidth 1.5
+--wireframe=1
+--no-count 5
+--culling 1
+--rotate xz
+--rotate-w
+--help=1
 --colour 1
 frames 3
+-
 CASES
 
 # PNG width and height from the IHDR chunk.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
 
-$render --size 96x64 --frames 5 --every 2 --rotate xz --out "$work/a" || { echo "FAIL: run"; fail=1; }
+$render --size 96x64 --frames 5 --every 2 --rotate-x --rotate-z --out "$work/a" || { echo "FAIL: run"; fail=1; }
 [ "$(ls "$work/a" | tr '\n' ' ')" = "frame-000002.png frame-000004.png " ] ||
   { echo "FAIL: files $(ls "$work/a")"; fail=1; }
 [ "$(png_size "$work/a/frame-000004.png")" = "96x64" ] || { echo "FAIL: picture size"; fail=1; }
 
-# --frame N is frame N of a longer run: the same animation, the same spin.
-$render --size 96x64 --frame 4 --rotate xz --out "$work/b" || { echo "FAIL: --frame run"; fail=1; }
+# --frame N is frame N of a longer run: the same animation, the same spin (options in their
+# one-dash and inline forms).
+$render -size=96x64 -frame 4 -rotate-x -no-rotate-y --rotate-z -out="$work/b" || { echo "FAIL: --frame run"; fail=1; }
 [ "$(ls "$work/b")" = "frame-000004.png" ] || { echo "FAIL: --frame files $(ls "$work/b")"; fail=1; }
 cmp -s "$work/a/frame-000004.png" "$work/b/frame-000004.png" ||
   { echo "FAIL: --frame 4 differs from frame 4 of a run"; fail=1; }
 cmp -s "$work/a/frame-000002.png" "$work/a/frame-000004.png" &&
   { echo "FAIL: frames 2 and 4 are the same"; fail=1; }
+
+# Numbers out of range are clamped into the settings' ranges, as every program clamps them.
+$render --size 64x48 --frame 3 --count 2 --edgewidth 0 --out "$work/low" &&
+  $render --size 64x48 --frame 3 --count 5 --edgewidth 1 --out "$work/low-ends" ||
+  { echo "FAIL: clamped runs"; fail=1; }
+cmp -s "$work/low/frame-000003.png" "$work/low-ends/frame-000003.png" ||
+  { echo "FAIL: --count 2 --edgewidth 0 is not --count 5 --edgewidth 1"; fail=1; }
+$render --size 64x48 --frame 3 --count 999 --edgewidth=250 --out "$work/high" &&
+  $render --size 64x48 --frame 3 --count 300 --edgewidth 100 --out "$work/high-ends" ||
+  { echo "FAIL: clamped runs"; fail=1; }
+cmp -s "$work/high/frame-000003.png" "$work/high-ends/frame-000003.png" ||
+  { echo "FAIL: --count 999 --edgewidth=250 is not --count 300 --edgewidth 100"; fail=1; }
+
+# --help: the usage on stdout, exit 0, nothing written.
+help=$($render --out "$work/help" --help 2>"$work/help-err"); code=$?
+if [ "$code" -ne 0 ] || [[ $help != "usage: veltrine-render "*"--count 5..300"* ]] || [ -s "$work/help-err" ]; then
+  echo "FAIL: --help gave exit $code, stdout '$help'"; fail=1
+fi
+[ ! -e "$work/help" ] || { echo "FAIL: --help made the output directory"; fail=1; }
 
 # An output directory that cannot be made is a failure of the run, not of the options.
 $render --out /proc/no/such/dir 2>/dev/null; code=$?

@@ -1,7 +1,13 @@
-// Tests of the settings record: its defaults and the limits kept after loading.
+// Tests of the settings record, its defaults and the limits kept after loading, and of the
+// table that describes the ten settings to every edition.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
+#include "settings/setting_options.h"
 #include "settings/settings.h"
+#include "settings/settings_table.h"
 
 TEST(Settings, DefaultsInLoadOrder) {
     const Settings d = kDefaultSettings;
@@ -38,4 +44,125 @@ TEST(Settings, KeepInLimitsMovesCountAndDelayToTheNearestLimit) {
         EXPECT_EQ(s.backfaceculling, 5);
         EXPECT_EQ(s.rendertobitmap, 8);
     }
+}
+
+// The table against the spec's table of the settings: registry names in the order of loading
+// and saving, each with its own field, default and the dialog's range.
+TEST(SettingsTable, OneEntryPerFieldInTheStoresOrder) {
+    struct Expected {
+        const char* name;
+        int32_t defaultValue, low, high;
+    } expected[kSettingCount] = {
+        {"wireframe", 0, 0, 1},       {"addedges", 1, 0, 1},       {"edgewidth", 5, 1, 100},
+        {"objrotX", 0, 0, 1},         {"objrotY", 0, 0, 1},        {"objrotZ", 0, 0, 1},
+        {"backfaceculling", 0, 0, 1}, {"rendertobitmap", 0, 0, 1}, {"delay", 15, 1, 1000},
+        {"count", 40, 5, 300},
+    };
+    Settings probe = {};
+    const char* base = reinterpret_cast<const char*>(&probe);
+    for (int k = 0; k < kSettingCount; ++k) {
+        const SettingInfo& s = kSettingTable[k];
+        EXPECT_STREQ(s.valueName, expected[k].name);
+        EXPECT_EQ(s.defaultValue, expected[k].defaultValue) << s.valueName;
+        EXPECT_EQ(s.low, expected[k].low) << s.valueName;
+        EXPECT_EQ(s.high, expected[k].high) << s.valueName;
+        // Entry k edits the k-th field of the record and no other.
+        EXPECT_EQ(reinterpret_cast<const char*>(&(probe.*s.field)) - base,
+                  static_cast<std::ptrdiff_t>(k * sizeof(int32_t)))
+            << s.valueName;
+        EXPECT_EQ(FindSettingOfField(s.field), &s);
+        EXPECT_EQ(kDefaultSettings.*s.field, s.defaultValue) << s.valueName;
+        EXPECT_TRUE(s.label && *s.label) << s.valueName;
+    }
+}
+
+TEST(SettingsTable, LookupByOptionName) {
+    struct Case {
+        const char* option;
+        int32_t Settings::*field; // null: no setting has this option
+    } cases[] = {
+        {"count", &Settings::count},
+        {"delay", &Settings::delay},
+        {"edgewidth", &Settings::edgewidth},
+        {"rotate-x", &Settings::objrotX},
+        {"rotate-z", &Settings::objrotZ},
+        {"culling", &Settings::backfaceculling},
+        {"wireframe", &Settings::wireframe},
+        {"addedges", &Settings::addedges},
+        // Registry names are not option names, bitmap mode has none, and a switch's "no-"
+        // form is the command line's business.
+        {"objrotX", nullptr},
+        {"backfaceculling", nullptr},
+        {"rendertobitmap", nullptr},
+        {"no-wireframe", nullptr},
+        {"Count", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const SettingInfo* s = FindSettingByOption(c.option);
+        if (!c.field) {
+            EXPECT_EQ(s, nullptr) << c.option;
+            continue;
+        }
+        ASSERT_NE(s, nullptr) << c.option;
+        EXPECT_EQ(s->field, c.field) << c.option;
+    }
+}
+
+// What a query string such as ?count=100&rotate-x=1&delay=20 hands over, value by value.
+TEST(SettingsTable, DecimalTextIsStoredClampedOrLeftAlone) {
+    struct Case {
+        const char* option;
+        const char* text;
+        int stored;
+        int32_t expected;
+    } cases[] = {
+        {"count", "100", 1, 100},
+        {"count", "3", 1, 5},
+        {"count", "301", 1, 300},
+        {"count", "-7", 1, 5},
+        {"count", "+0040", 1, 40},
+        {"count", "99999999999999999999", 1, 300},
+        {"count", "-99999999999999999999", 1, 5},
+        {"delay", "0", 1, 1},
+        {"delay", "20", 1, 20},
+        {"delay", "5000", 1, 1000},
+        {"edgewidth", "007", 1, 7},
+        {"wireframe", "1", 1, 1},
+        {"wireframe", "7", 1, 1},
+        {"rotate-x", "-1", 1, 0},
+        // No whole number: the setting keeps what it had, here the default.
+        {"count", "", 0, 40},
+        {"count", "abc", 0, 40},
+        {"count", "12x", 0, 40},
+        {"count", " 12", 0, 40},
+        {"count", "1.5", 0, 40},
+        {"count", "-", 0, 40},
+        {"delay", "0x10", 0, 15},
+        {"addedges", "yes", 0, 1},
+    };
+    for (const Case& c : cases) {
+        const SettingInfo* s = FindSettingByOption(c.option);
+        ASSERT_NE(s, nullptr);
+        Settings record = kDefaultSettings;
+        EXPECT_EQ(StoreSettingText(*s, c.text, &record), c.stored) << c.option << "=" << c.text;
+        EXPECT_EQ(record.*s->field, c.expected) << c.option << "=" << c.text;
+        // Nothing but the named setting changes.
+        record.*s->field = kDefaultSettings.*s->field;
+        EXPECT_EQ(0, std::memcmp(&record, &kDefaultSettings, sizeof record));
+    }
+}
+
+TEST(SettingsTable, UsageNamesEveryOptionWithItsRange) {
+    char usage[512];
+    FormatSettingUsage(usage, sizeof usage);
+    EXPECT_STREQ(usage, "[--[no-]wireframe] [--[no-]addedges] [--edgewidth 1..100] "
+                        "[--[no-]rotate-x] [--[no-]rotate-y] [--[no-]rotate-z] [--[no-]culling] "
+                        "[--delay 1..1000] [--count 5..300]");
+    // A short buffer gets a cut-off text, never an overrun.
+    char shortText[12];
+    std::memset(shortText, 'x', sizeof shortText);
+    FormatSettingUsage(shortText, 8);
+    EXPECT_STREQ(shortText, "[--[no-");
+    EXPECT_EQ(shortText[8], 'x');
 }

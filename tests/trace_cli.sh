@@ -44,5 +44,9 @@ diff <($trace --count 40 --frames 10 | head -n 200) \
   || { echo "FAIL: frames before a rebuild changed"; fail=1; }
 [ "$($trace --count 40 --frames 10 | sed -n 201p)" != "$($trace --count 40 --frames 10 --rebuild-at 5 | sed -n 201p)" ] \
   || { echo "FAIL: rebuild changed nothing"; fail=1; }
+# --help: the usage on stdout and exit 0, also after good options.
+help=$($trace --count 40 --help 2>/dev/null); code=$?
+[ "$code" -eq 0 ] && [[ $help == "usage: veltrine-trace "* ]] ||
+  { echo "FAIL: --help gave exit $code, stdout '$help'"; fail=1; }
 [ $fail -eq 0 ] && echo "trace command line: all cases passed"
 exit $fail

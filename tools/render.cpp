@@ -10,13 +10,19 @@
 #include "render/osmesa_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
+#include "settings/setting_options.h"
 #include "tools/png_file.h"
 
-static const char kUsage[] =
-    "usage: veltrine-render [--size WxH] [--frames F] [--every K | --frame N] [--out DIR] "
-    "[--count 1..300] [--wireframe 0|1] [--addedges 0|1] [--edgewidth 1..100] "
-    "[--rotate LETTERS of xyz, '' for none] [--culling 0|1]; frame 1 is the first drawn "
-    "frame, written as DIR/frame-000001.png";
+// The usage line, from the settings table.
+static void FormatUsage(char* text, size_t size) {
+    char settingsUsage[512];
+    FormatSettingUsage(settingsUsage, sizeof settingsUsage);
+    std::snprintf(text, size,
+                  "usage: veltrine-render [--size WxH] [--frames F] [--every K | --frame N] "
+                  "[--out DIR] %s; frame 1 is the first drawn frame, written as "
+                  "DIR/frame-000001.png",
+                  settingsUsage);
+}
 
 static constexpr long kMaxFrames = 10000000;
 
@@ -27,6 +33,7 @@ struct RenderOptions {
     long every = 1;
     long only = 0; // with --frame: the one frame to write
     int framesGiven = 0;
+    int help = 0;
     const char* out = ".";
     Settings drawing = kDefaultSettings;
 };
@@ -44,7 +51,6 @@ static int ParseNumber(const char* text, long lo, long hi, long* out) {
 
 // Parses "WxH" with both sides within the off-screen buffer's limits.
 static int ParseSize(const char* text, RenderOptions* o) {
-    if (!text) return 0;
     const char* x = std::strchr(text, 'x');
     if (!x || x == text) return 0;
     char width[16];
@@ -56,78 +62,85 @@ static int ParseSize(const char* text, RenderOptions* o) {
            ParseNumber(x + 1, 1, kMaxOsmesaSide, &o->height);
 }
 
-// Parses a 0|1 flag into a setting.
-static int ParseFlag(const char* text, int32_t* out) {
-    long v = 0;
-    if (!ParseNumber(text, 0, 1, &v)) return 0;
-    *out = static_cast<int32_t>(v);
-    return 1;
-}
-
-// Parses any set of the letters x, y, z into the three spin settings.
-static int ParseRotate(const char* text, Settings* s) {
-    if (!text) return 0;
-    s->objrotX = s->objrotY = s->objrotZ = 0;
-    for (const char* c = text; *c; ++c) {
-        switch (*c) {
-        case 'x': s->objrotX = 1; break;
-        case 'y': s->objrotY = 1; break;
-        case 'z': s->objrotZ = 1; break;
-        default: return 0;
-        }
-    }
-    return 1;
-}
-
 static int Fail(const char* message, const char* detail) {
-    std::fprintf(stderr, "veltrine-render: %s%s%s (%s)\n", message, detail ? ": " : "",
-                 detail ? detail : "", kUsage);
+    char usage[1024];
+    FormatUsage(usage, sizeof usage);
+    std::fprintf(stderr, "veltrine-render: %s%s%s%s (%s)\n", message, detail ? " '" : "",
+                 detail ? detail : "", detail ? "'" : "", usage);
     return 2;
 }
 
+static int Fail(const OptionError& e) {
+    return Fail(e.what, e.detail);
+}
+
+// The tool's own options, each with a value; help is the one without.
+enum class RenderOption { kSize, kFrames, kEvery, kFrame, kOut, kHelp, kUnknown };
+
+static RenderOption RenderOptionOf(const char* name) {
+    static const struct {
+        const char* name;
+        RenderOption option;
+    } kNames[] = {{"size", RenderOption::kSize},   {"frames", RenderOption::kFrames},
+                  {"every", RenderOption::kEvery}, {"frame", RenderOption::kFrame},
+                  {"out", RenderOption::kOut},     {"help", RenderOption::kHelp}};
+    for (const auto& n : kNames)
+        if (std::strcmp(name, n.name) == 0) return n.option;
+    return RenderOption::kUnknown;
+}
+
+// Takes one of the tool's own options; returns 0 on success or the exit code.
+static int TakeRenderOption(ArgumentCursor* c, const OptionWord& w, RenderOptions* o) {
+    const RenderOption option = RenderOptionOf(w.name);
+    OptionError e = {};
+    if (option == RenderOption::kUnknown) return Fail("unknown option", w.text);
+    if (option == RenderOption::kHelp) {
+        if (!RefuseOptionValue(w, &e)) return Fail(e);
+        o->help = 1;
+        return 0;
+    }
+    const char* value = nullptr;
+    if (!ReadOptionValue(c, w, &value, &e)) return Fail(e);
+    switch (option) {
+    case RenderOption::kSize:
+        if (!ParseSize(value, o)) return Fail("--size needs WxH, each 1..8192:", value);
+        break;
+    case RenderOption::kFrames:
+        if (!ParseNumber(value, 0, kMaxFrames, &o->frames))
+            return Fail("--frames needs a number 0..10000000:", value);
+        o->framesGiven = 1;
+        break;
+    case RenderOption::kEvery:
+        if (!ParseNumber(value, 1, kMaxFrames, &o->every))
+            return Fail("--every needs a number 1..10000000:", value);
+        o->framesGiven = 1;
+        break;
+    case RenderOption::kFrame:
+        if (!ParseNumber(value, 1, kMaxFrames, &o->only))
+            return Fail("--frame needs a number 1..10000000:", value);
+        break;
+    case RenderOption::kOut:
+        if (!*value) return Fail("--out needs a directory", nullptr);
+        o->out = value;
+        break;
+    case RenderOption::kHelp:
+    case RenderOption::kUnknown: break;
+    }
+    return 0;
+}
+
 // Reads the command line into *o; returns 0 on success or the exit code of a bad option.
+// The settings take the names and forms that every program of the project takes.
 static int ParseOptions(int argc, char** argv, RenderOptions* o) {
-    long number = 0;
-    Settings& s = o->drawing;
-    for (int k = 1; k < argc; k += 2) {
-        const char* arg = argv[k];
-        const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
-        if (std::strcmp(arg, "--size") == 0) {
-            if (!ParseSize(value, o)) return Fail("--size needs WxH, each 1..8192", value);
-        } else if (std::strcmp(arg, "--frames") == 0) {
-            if (!ParseNumber(value, 0, kMaxFrames, &o->frames))
-                return Fail("--frames needs a number 0..10000000", value);
-            o->framesGiven = 1;
-        } else if (std::strcmp(arg, "--every") == 0) {
-            if (!ParseNumber(value, 1, kMaxFrames, &o->every))
-                return Fail("--every needs a number 1..10000000", value);
-            o->framesGiven = 1;
-        } else if (std::strcmp(arg, "--frame") == 0) {
-            if (!ParseNumber(value, 1, kMaxFrames, &o->only))
-                return Fail("--frame needs a number 1..10000000", value);
-        } else if (std::strcmp(arg, "--out") == 0) {
-            if (!value || !*value) return Fail("--out needs a directory", nullptr);
-            o->out = value;
-        } else if (std::strcmp(arg, "--count") == 0) {
-            if (!ParseNumber(value, 1, kMaxCount, &number))
-                return Fail("--count needs a number 1..300", value);
-            s.count = static_cast<int32_t>(number);
-        } else if (std::strcmp(arg, "--wireframe") == 0) {
-            if (!ParseFlag(value, &s.wireframe)) return Fail("--wireframe needs 0 or 1", value);
-        } else if (std::strcmp(arg, "--addedges") == 0) {
-            if (!ParseFlag(value, &s.addedges)) return Fail("--addedges needs 0 or 1", value);
-        } else if (std::strcmp(arg, "--culling") == 0) {
-            if (!ParseFlag(value, &s.backfaceculling)) return Fail("--culling needs 0 or 1", value);
-        } else if (std::strcmp(arg, "--edgewidth") == 0) {
-            if (!ParseNumber(value, 1, 100, &number))
-                return Fail("--edgewidth needs a number 1..100", value);
-            s.edgewidth = static_cast<int32_t>(number);
-        } else if (std::strcmp(arg, "--rotate") == 0) {
-            if (!ParseRotate(value, &s))
-                return Fail("--rotate needs letters out of x, y and z", value);
-        } else {
-            return Fail("unknown option", arg);
-        }
+    ArgumentCursor c = StartArguments(argc, argv);
+    OptionError e = {};
+    while (ArgumentsLeft(c)) {
+        OptionWord w;
+        if (!ReadOptionWord(&c, &w, &e)) return Fail(e);
+        const SettingOptionResult r = TakeSettingOption(&c, w, &o->drawing, &e);
+        if (r == SettingOptionResult::kRefused) return Fail(e);
+        if (r == SettingOptionResult::kNotASetting)
+            if (const int bad = TakeRenderOption(&c, w, o)) return bad;
     }
     if (o->only && o->framesGiven)
         return Fail("--frame cannot be combined with --frames or --every", nullptr);
@@ -153,6 +166,12 @@ static int WriteFrame(const RenderOptions& o, long frame) {
 int main(int argc, char** argv) {
     RenderOptions o;
     if (const int bad = ParseOptions(argc, argv, &o)) return bad;
+    if (o.help) {
+        char usage[1024];
+        FormatUsage(usage, sizeof usage);
+        std::printf("%s\n", usage);
+        return 0;
+    }
     if (mkdir(o.out, 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "veltrine-render: cannot create %s: %s\n", o.out,
                      std::strerror(errno));

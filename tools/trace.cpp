@@ -44,11 +44,11 @@ static int ParseFrameList(const char* text, TraceOptions* o) {
     }
 }
 
+static const char kUsage[] = "usage: veltrine-trace --count N --frames F [--rebuild-at f1,f2,...]";
+
 static int Usage(const char* message, const char* detail) {
-    std::fprintf(stderr,
-                 "veltrine-trace: %s%s%s (usage: veltrine-trace --count N --frames F "
-                 "[--rebuild-at f1,f2,...])\n",
-                 message, detail ? ": " : "", detail ? detail : "");
+    std::fprintf(stderr, "veltrine-trace: %s%s%s (%s)\n", message, detail ? ": " : "",
+                 detail ? detail : "", kUsage);
     return 2;
 }
 
@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
         const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
+        if (std::strcmp(arg, "--help") == 0) {
+            std::printf("%s\n", kUsage);
+            return 0;
+        }
         if (std::strcmp(arg, "--count") == 0) {
             if (!ParseNumber(value, &o.count)) return Usage("--count needs a number", value);
         } else if (std::strcmp(arg, "--frames") == 0) {

@@ -22,7 +22,7 @@ int GlxTargetLost() {
 }
 
 // Sets a swap interval of one frame through whichever of the three extensions is offered.
-static void EnableVsync(GlxTarget* t) {
+static void EnableVsync(const GlxTarget* t) {
     const char* extensions = glXQueryExtensionsString(t->display, DefaultScreen(t->display));
     if (!extensions) return;
     auto has = [extensions](const char* name) {
@@ -35,20 +35,14 @@ static void EnableVsync(GlxTarget* t) {
         return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
     };
     if (has("GLX_EXT_swap_control")) {
-        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALEXTPROC>(find("glXSwapIntervalEXT"))) {
+        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALEXTPROC>(find("glXSwapIntervalEXT")))
             set(t->display, t->window, 1);
-            t->vsync = "GLX_EXT_swap_control";
-        }
     } else if (has("GLX_MESA_swap_control")) {
-        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALMESAPROC>(find("glXSwapIntervalMESA"))) {
+        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALMESAPROC>(find("glXSwapIntervalMESA")))
             set(1);
-            t->vsync = "GLX_MESA_swap_control";
-        }
     } else if (has("GLX_SGI_swap_control")) {
-        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALSGIPROC>(find("glXSwapIntervalSGI"))) {
+        if (auto set = reinterpret_cast<PFNGLXSWAPINTERVALSGIPROC>(find("glXSwapIntervalSGI")))
             set(1);
-            t->vsync = "GLX_SGI_swap_control";
-        }
     }
 }
 

@@ -25,7 +25,6 @@ struct GlxTarget {
     int width, height;
     int mapped;
     int obscured;
-    const char* vsync; // the GLX extension that gave the swap interval, or null
 };
 
 extern GlxTarget glxTarget;

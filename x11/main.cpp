@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (front.help) {
-        std::printf("%s\n", kUsage);
+        char usage[1024];
+        FormatUsage(usage, sizeof usage);
+        std::printf("%s\n", usage);
         return 0;
     }
     const sigset_t waitMask = CatchStopSignals();

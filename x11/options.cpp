@@ -1,56 +1,18 @@
-// Command-line options of the X11 program: one or two leading dashes, the settings under the
-// names XScreenSaver's settings GUI passes, numbers clamped into the configuration ranges.
+// Command-line options of the X11 program: XScreenSaver's target-window options and the
+// settings, read as every program of the project reads them (settings/setting_options.h).
 #include "x11/options.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-const char kUsage[] =
-    "usage: veltrine [--root | --window-id ID] [--fps] [--count 5..300] [--delay 1..1000] "
-    "[--edgewidth 1..100] [--[no-]wireframe] [--[no-]addedges] [--[no-]rotate-x] "
-    "[--[no-]rotate-y] [--[no-]rotate-z] [--[no-]culling] [--frames N]";
+#include "settings/setting_options.h"
+#include "settings/settings_table.h"
 
-// A numeric setting and the range its value is clamped into.
-struct NumberOption {
-    const char* name;
-    int32_t Settings::*field;
-    int32_t lo, hi;
-};
-
-// A switch that --NAME sets and --no-NAME clears.
-struct SwitchOption {
-    const char* name;
-    int32_t Settings::*field;
-};
-
-static const NumberOption kNumbers[] = {
-    {"count", &Settings::count, 5, kMaxCount},
-    {"delay", &Settings::delay, 1, 1000},
-    {"edgewidth", &Settings::edgewidth, 1, 100},
-};
-
-static const SwitchOption kSwitches[] = {
-    {"wireframe", &Settings::wireframe}, {"addedges", &Settings::addedges},
-    {"rotate-x", &Settings::objrotX},    {"rotate-y", &Settings::objrotY},
-    {"rotate-z", &Settings::objrotZ},    {"culling", &Settings::backfaceculling},
-};
-
-// Far beyond every range, so a longer run of digits still clamps to the right end.
-static constexpr long long kSaturation = 1000000000000LL;
-
-// Reads an optionally signed run of decimal digits, the whole text; saturates long runs.
-static int ParseDecimal(const char* text, long long* out) {
-    const char* p = text;
-    const int negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    if (*p < '0' || *p > '9') return 0;
-    long long v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (v < kSaturation) v = v * 10 + (*p - '0');
-    if (*p != '\0') return 0;
-    *out = negative ? -v : v;
-    return 1;
+void FormatUsage(char* text, size_t size) {
+    char settingsUsage[512];
+    FormatSettingUsage(settingsUsage, sizeof settingsUsage);
+    std::snprintf(text, size, "usage: veltrine [--root | --window-id ID] [--fps] %s [--frames N]",
+                  settingsUsage);
 }
 
 // Reads an X window id in hex ("0x" first) or decimal; zero and ids above 32 bits fail.
@@ -79,75 +41,61 @@ static int ParseWindowId(const char* text, unsigned long* out) {
 }
 
 // Puts a one-line message into the caller's buffer; always fails.
-static int Fail(char* error, size_t size, const char* what, const char* detail) {
-    std::snprintf(error, size, "veltrine: %s '%s' (try --help)", what, detail);
+static int Fail(char* error, size_t size, const OptionError& e) {
+    std::snprintf(error, size, "veltrine: %s '%s' (try --help)", e.what, e.detail);
     return 0;
+}
+
+// Takes one of the program's own options; `e` says why when it fails.
+static int TakeFrontOption(ArgumentCursor* c, const OptionWord& w, FrontOptions* front,
+                           OptionError* e) {
+    int* flag = std::strcmp(w.name, "root") == 0   ? &front->root
+                : std::strcmp(w.name, "fps") == 0  ? &front->fps
+                : std::strcmp(w.name, "help") == 0 ? &front->help
+                                                   : nullptr;
+    if (flag) {
+        if (!RefuseOptionValue(w, e)) return 0;
+        *flag = 1;
+        return 1;
+    }
+    const int isWindow = std::strcmp(w.name, "window-id") == 0;
+    if (!isWindow && std::strcmp(w.name, "frames") != 0) {
+        *e = OptionError{"unknown option", w.text};
+        return 0;
+    }
+    const char* value = nullptr;
+    if (!ReadOptionValue(c, w, &value, e)) return 0;
+    if (isWindow) {
+        if (ParseWindowId(value, &front->windowId)) return 1;
+        *e = OptionError{"not a window id:", value};
+        return 0;
+    }
+    long long frames = 0;
+    if (!ParseDecimal(value, &frames)) {
+        *e = OptionError{"not a number:", value};
+        return 0;
+    }
+    front->frames = frames < 0 ? 0 : static_cast<long>(frames);
+    return 1;
 }
 
 int ParseOptions(int argc, const char* const* argv, const char* saverWindow, FrontOptions* front,
                  Settings* s, char* error, size_t errorSize) {
     *front = FrontOptions{0, 0, 0, 0, 0};
-    for (int k = 1; k < argc; ++k) {
-        const char* arg = argv[k];
-        if (arg[0] != '-' || arg[1] == '\0') return Fail(error, errorSize, "unknown argument", arg);
-        const char* name = arg + (arg[1] == '-' ? 2 : 1);
-        char key[32];
-        const char* equals = std::strchr(name, '=');
-        const size_t length = equals ? static_cast<size_t>(equals - name) : std::strlen(name);
-        if (length == 0 || length >= sizeof key)
-            return Fail(error, errorSize, "unknown option", arg);
-        std::memcpy(key, name, length);
-        key[length] = '\0';
-        const char* inlineValue = equals ? equals + 1 : nullptr;
-
-        const SwitchOption* sw = nullptr;
-        int32_t switchValue = 1;
-        const char* switchName = std::strncmp(key, "no-", 3) == 0 ? key + 3 : key;
-        for (const SwitchOption& o : kSwitches)
-            if (std::strcmp(switchName, o.name) == 0) sw = &o;
-        if (sw) {
-            if (inlineValue) return Fail(error, errorSize, "option takes no value", arg);
-            if (switchName != key) switchValue = 0;
-            s->*(sw->field) = switchValue;
-            continue;
-        }
-        if (std::strcmp(key, "root") == 0 || std::strcmp(key, "fps") == 0 ||
-            std::strcmp(key, "help") == 0) {
-            if (inlineValue) return Fail(error, errorSize, "option takes no value", arg);
-            int* flag = key[0] == 'r' ? &front->root : key[0] == 'f' ? &front->fps : &front->help;
-            *flag = 1;
-            continue;
-        }
-
-        const NumberOption* number = nullptr;
-        for (const NumberOption& o : kNumbers)
-            if (std::strcmp(key, o.name) == 0) number = &o;
-        const int isWindow = std::strcmp(key, "window-id") == 0;
-        const int isFrames = std::strcmp(key, "frames") == 0;
-        if (!number && !isWindow && !isFrames) return Fail(error, errorSize, "unknown option", arg);
-        const char* value = inlineValue;
-        if (!value) {
-            if (k + 1 >= argc) return Fail(error, errorSize, "missing value after", arg);
-            value = argv[++k];
-        }
-        if (isWindow) {
-            if (!ParseWindowId(value, &front->windowId))
-                return Fail(error, errorSize, "not a window id:", value);
-            continue;
-        }
-        long long v = 0;
-        if (!ParseDecimal(value, &v)) return Fail(error, errorSize, "not a number:", value);
-        if (isFrames) {
-            front->frames = v < 0 ? 0 : v > kSaturation ? static_cast<long>(kSaturation) : v;
-            continue;
-        }
-        if (v < number->lo) v = number->lo;
-        if (v > number->hi) v = number->hi;
-        s->*(number->field) = static_cast<int32_t>(v);
+    ArgumentCursor c = StartArguments(argc, argv);
+    OptionError e = {};
+    while (ArgumentsLeft(c)) {
+        OptionWord w;
+        if (!ReadOptionWord(&c, &w, &e)) return Fail(error, errorSize, e);
+        const SettingOptionResult r = TakeSettingOption(&c, w, s, &e);
+        if (r == SettingOptionResult::kRefused) return Fail(error, errorSize, e);
+        if (r == SettingOptionResult::kNotASetting && !TakeFrontOption(&c, w, front, &e))
+            return Fail(error, errorSize, e);
     }
     if (front->root && !front->windowId && saverWindow && *saverWindow) {
         if (!ParseWindowId(saverWindow, &front->windowId))
-            return Fail(error, errorSize, "XSCREENSAVER_WINDOW is not a window id:", saverWindow);
+            return Fail(error, errorSize,
+                        OptionError{"XSCREENSAVER_WINDOW is not a window id:", saverWindow});
     }
     return 1;
 }

@@ -15,11 +15,12 @@ struct FrontOptions {
     int help;               // print the usage and stop
 };
 
-// The usage text that --help prints.
-extern const char kUsage[];
+// Writes the usage line that --help prints, from the settings table.
+void FormatUsage(char* text, size_t size);
 
 // Reads argv[1..argc-1] into *front and *s (which keeps what no option names); with
 // --root, `saverWindow` (XSCREENSAVER_WINDOW, may be null) names the target. Numbers out of
-// range are clamped. Returns non-zero on success, else a one-line message is in `error`.
+// range are clamped into the settings table's ranges. Returns non-zero on success, else a
+// one-line message is in `error`.
 int ParseOptions(int argc, const char* const* argv, const char* saverWindow, FrontOptions* front,
                  Settings* s, char* error, size_t errorSize);

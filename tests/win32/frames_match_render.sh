@@ -49,7 +49,7 @@ compare_case() {
 
 compare_case defaults "" ""
 compare_case spinning "count=100 objrotX=1 objrotY=1 objrotZ=1 edgewidth=2" \
-  "--count 100 --rotate xyz --edgewidth 2"
+  "--count 100 --rotate-x --rotate-y --rotate-z --edgewidth 2"
 
 [ "$failures" -eq 0 ] && echo "the module's frames match the off-screen renderer's"
 exit $((failures > 0))

@@ -32,5 +32,7 @@ rc=0
 "$veltrine" --count 3 --delay 5000 >/dev/null 2>"$work/err" || rc=$?
 [ "$rc" -eq 1 ] && grep -qx 'veltrine: cannot open the X display' "$work/err" ||
   fail "good options: exit $rc, '$(cat "$work/err")'"
-"$veltrine" --help | grep -q '^usage: veltrine' || fail "--help prints no usage"
+help=$("$veltrine" --help 2>"$work/err") || fail "--help: exit code $?"
+[[ $help == "usage: veltrine "*"--count 5..300"* ]] || fail "--help prints no usage: '$help'"
+[ ! -s "$work/err" ] || fail "--help wrote to standard error"
 finish

@@ -7,22 +7,22 @@ start_display 800x600x24
 # the frames are expected to be identical).
 allowed_percent=1
 
-# size | frame | veltrine options | renderer options
+# size | frame | options, which both programs take alike
 cases=(
-  "320x240|30||"
-  "300x200|50|--wireframe --rotate-y --count 100 --edgewidth 2|--wireframe 1 --rotate y --count 100 --edgewidth 2"
-  "200x300|361|--no-addedges --rotate-x --rotate-z --culling --count 20|--addedges 0 --rotate xz --culling 1 --count 20"
-  "640x360|120|-addedges -culling -rotate-x -rotate-y -rotate-z -edgewidth 9 -count 300|--culling 1 --rotate xyz --edgewidth 9 --count 300"
+  "320x240|30|"
+  "300x200|50|--wireframe --rotate-y --count 100 --edgewidth 2"
+  "200x300|361|--no-addedges --rotate-x --rotate-z --culling --count 20"
+  "640x360|120|-addedges -culling -rotate-x -rotate-y -rotate-z -edgewidth 9 -count 300"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r size frame options render_options <<<"$c"
+  IFS='|' read -r size frame options <<<"$c"
   open_test_window "$size+5+5"
   # shellcheck disable=SC2086
   timeout 60 "$veltrine" --window-id "$win" --delay 1 --frames "$frame" $options ||
     fail "$size frame $frame: veltrine failed"
   capture "$win" "$work/x11.png"
   # shellcheck disable=SC2086
-  headless_frame "$size" "$frame" "$work/headless.png" $render_options
+  headless_frame "$size" "$frame" "$work/headless.png" $options
   [ "$(picture_size "$work/x11.png")" = "$size" ] || fail "$size: captured $(picture_size "$work/x11.png")"
   lit=$(lit_pixels "$work/headless.png")
   [ "$lit" -gt 0 ] || fail "$size frame $frame: the reference frame is black"
@@ -32,7 +32,7 @@ for c in "${cases[@]}"; do
   [ $((diff * 100)) -le $((total * allowed_percent)) ] || fail "$size frame $frame: $diff pixels differ"
   # The measure must tell neighbouring frames apart, or it would prove nothing.
   # shellcheck disable=SC2086
-  headless_frame "$size" "$((frame + 1))" "$work/next.png" $render_options
+  headless_frame "$size" "$((frame + 1))" "$work/next.png" $options
   next=$(differing_pixels "$work/x11.png" "$work/next.png")
   [ "$next" -gt "$diff" ] || fail "$size: frame $((frame + 1)) is too close"
   kill "$win_pid"

@@ -1,0 +1,64 @@
+// The ten settings described once: registry value, field, default, range, command-line option
+// and label. The store, the dialog, every command line and the X11 documents follow it.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/settings.h"
+
+// One setting. Its range is what the dialog and the command lines accept, in the unit of the
+// field; an edition that offers another unit converts before it clamps. A setting whose range
+// is 0..1 is a switch.
+struct SettingInfo {
+    const char* valueName; // the registry value, named like the field
+    int32_t Settings::*field;
+    int32_t defaultValue;
+    int32_t low;
+    int32_t high;
+    const char* option; // the command-line name, without dashes; null where there is none
+    const char* label;  // a short label for a settings GUI
+};
+
+constexpr int kSettingCount = 10;
+
+// In the order of the record's fields, which is the order of loading and saving.
+inline constexpr SettingInfo kSettingTable[kSettingCount] = {
+    {"wireframe", &Settings::wireframe, 0, 0, 1, "wireframe", "Wireframe"},
+    {"addedges", &Settings::addedges, 1, 0, 1, "addedges", "Draw edges"},
+    {"edgewidth", &Settings::edgewidth, 5, 1, 100, "edgewidth", "Edge width"},
+    {"objrotX", &Settings::objrotX, 0, 0, 1, "rotate-x", "Spin about X"},
+    {"objrotY", &Settings::objrotY, 0, 0, 1, "rotate-y", "Spin about Y"},
+    {"objrotZ", &Settings::objrotZ, 0, 0, 1, "rotate-z", "Spin about Z"},
+    {"backfaceculling", &Settings::backfaceculling, 0, 0, 1, "culling", "Back-face culling"},
+    // Bitmap mode exists in the Windows saver only, so no command line offers it.
+    {"rendertobitmap", &Settings::rendertobitmap, 0, 0, 1, nullptr, "Render to bitmap"},
+    {"delay", &Settings::delay, 15, 1, 1000, "delay", "Milliseconds per frame"},
+    {"count", &Settings::count, 40, 5, kMaxCount, "count", "Number of squares"},
+};
+
+constexpr bool IsSwitchSetting(const SettingInfo& s) {
+    return s.low == 0 && s.high == 1;
+}
+
+// The table's entry for a field; null for none (every field has one).
+constexpr const SettingInfo* FindSettingOfField(int32_t Settings::*field) {
+    for (const SettingInfo& s : kSettingTable)
+        if (s.field == field) return &s;
+    return nullptr;
+}
+
+// The setting with this command-line name ("count", "rotate-x"); null for none.
+const SettingInfo* FindSettingByOption(const char* option);
+
+// Reads a whole decimal text, with an optional sign, into *out; runs of digits too long for
+// any range saturate far beyond it. Returns 0, leaving *out alone, for anything else
+// (empty, blanks, a decimal point, trailing characters).
+int ParseDecimal(const char* text, long long* out);
+
+// The value moved into the setting's range: below it to the low end, above it to the high end.
+int32_t ClampSetting(const SettingInfo& setting, long long value);
+
+// Stores a decimal text into the setting of *s, clamped into its range. Text that holds no
+// whole number leaves the setting as it was (so a record that started from the defaults keeps
+// the default) and returns 0; otherwise returns non-zero.
+int StoreSettingText(const SettingInfo& setting, const char* text, Settings* s);
