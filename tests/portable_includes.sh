@@ -31,9 +31,10 @@ allowed_system() {
 }
 
 cd "$root" || exit 1
-files=$(ls scene/*.h scene/*.cpp render/*.h render/*.cpp settings/*.h settings/*.cpp |
-  grep -v '_win32\.')
-for file in $files; do
+files=0
+for file in scene/*.h scene/*.cpp render/*.h render/*.cpp settings/*.h settings/*.cpp; do
+  [[ $file == *_win32.* ]] && continue
+  files=$((files + 1))
   while IFS= read -r line; do
     number=${line%%:*}
     text=${line#*:}
@@ -56,5 +57,5 @@ for file in $files; do
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file")
 done
 
-[ "$failures" -eq 0 ] && echo "portable folders: $(wc -w <<<"$files") files, nothing of a platform included"
+[ "$failures" -eq 0 ] && echo "portable folders: $files files, nothing of a platform included"
 exit $((failures > 0))

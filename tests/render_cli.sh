@@ -60,16 +60,21 @@ cmp -s "$work/a/frame-000002.png" "$work/a/frame-000004.png" &&
   { echo "FAIL: frames 2 and 4 are the same"; fail=1; }
 
 # Numbers out of range are clamped into the settings' ranges, as every program clamps them.
-$render --size 64x48 --frame 3 --count 2 --edgewidth 0 --out "$work/low" &&
-  $render --size 64x48 --frame 3 --count 5 --edgewidth 1 --out "$work/low-ends" ||
-  { echo "FAIL: clamped runs"; fail=1; }
-cmp -s "$work/low/frame-000003.png" "$work/low-ends/frame-000003.png" ||
-  { echo "FAIL: --count 2 --edgewidth 0 is not --count 5 --edgewidth 1"; fail=1; }
-$render --size 64x48 --frame 3 --count 999 --edgewidth=250 --out "$work/high" &&
-  $render --size 64x48 --frame 3 --count 300 --edgewidth 100 --out "$work/high-ends" ||
-  { echo "FAIL: clamped runs"; fail=1; }
-cmp -s "$work/high/frame-000003.png" "$work/high-ends/frame-000003.png" ||
-  { echo "FAIL: --count 999 --edgewidth=250 is not --count 300 --edgewidth 100"; fail=1; }
+# given | the ends of the ranges it must draw as
+while IFS='|' read -r given ends; do
+  rm -rf "$work/given" "$work/ends"
+  # shellcheck disable=SC2086
+  if ! { $render --size 64x48 --frame 3 $given --out "$work/given" &&
+    $render --size 64x48 --frame 3 $ends --out "$work/ends"; }; then
+    echo "FAIL: '$given' run"; fail=1
+  fi
+  cmp -s "$work/given/frame-000003.png" "$work/ends/frame-000003.png" ||
+    { echo "FAIL: '$given' is not drawn as '$ends'"; fail=1; }
+done <<'CASES'
+--count 2 --edgewidth 0|--count 5 --edgewidth 1
+--count 999 --edgewidth=250|--count 300 --edgewidth 100
+-count=-40 -edgewidth -3|--count 5 --edgewidth 1
+CASES
 
 # --help: the usage on stdout, exit 0, nothing written.
 help=$($render --out "$work/help" --help 2>"$work/help-err"); code=$?

@@ -74,58 +74,53 @@ static int Fail(const OptionError& e) {
     return Fail(e.what, e.detail);
 }
 
-// The tool's own options, each with a value; help is the one without.
-enum class RenderOption { kSize, kFrames, kEvery, kFrame, kOut, kHelp, kUnknown };
+// The tool's numeric options: where each goes and the range it must lie in.
+struct NumberOption {
+    const char* name;
+    long RenderOptions::*field;
+    long low, high;
+    int choosesFrames; // --frames and --every choose a run, which --frame cannot join
+};
 
-static RenderOption RenderOptionOf(const char* name) {
-    static const struct {
-        const char* name;
-        RenderOption option;
-    } kNames[] = {{"size", RenderOption::kSize},   {"frames", RenderOption::kFrames},
-                  {"every", RenderOption::kEvery}, {"frame", RenderOption::kFrame},
-                  {"out", RenderOption::kOut},     {"help", RenderOption::kHelp}};
-    for (const auto& n : kNames)
-        if (std::strcmp(name, n.name) == 0) return n.option;
-    return RenderOption::kUnknown;
-}
+static const NumberOption kNumberOptions[] = {
+    {"frames", &RenderOptions::frames, 0, kMaxFrames, 1},
+    {"every", &RenderOptions::every, 1, kMaxFrames, 1},
+    {"frame", &RenderOptions::only, 1, kMaxFrames, 0},
+};
 
 // Takes one of the tool's own options; returns 0 on success or the exit code.
 static int TakeRenderOption(ArgumentCursor* c, const OptionWord& w, RenderOptions* o) {
-    const RenderOption option = RenderOptionOf(w.name);
     OptionError e = {};
-    if (option == RenderOption::kUnknown) return Fail("unknown option", w.text);
-    if (option == RenderOption::kHelp) {
+    if (std::strcmp(w.name, "help") == 0) {
         if (!RefuseOptionValue(w, &e)) return Fail(e);
         o->help = 1;
         return 0;
     }
+    const NumberOption* number = nullptr;
+    for (const NumberOption& n : kNumberOptions)
+        if (std::strcmp(w.name, n.name) == 0) number = &n;
+    const int isSize = std::strcmp(w.name, "size") == 0;
+    const int isOut = std::strcmp(w.name, "out") == 0;
+    if (!number && !isSize && !isOut) return Fail("unknown option", w.text);
     const char* value = nullptr;
     if (!ReadOptionValue(c, w, &value, &e)) return Fail(e);
-    switch (option) {
-    case RenderOption::kSize:
-        if (!ParseSize(value, o)) return Fail("--size needs WxH, each 1..8192:", value);
-        break;
-    case RenderOption::kFrames:
-        if (!ParseNumber(value, 0, kMaxFrames, &o->frames))
-            return Fail("--frames needs a number 0..10000000:", value);
-        o->framesGiven = 1;
-        break;
-    case RenderOption::kEvery:
-        if (!ParseNumber(value, 1, kMaxFrames, &o->every))
-            return Fail("--every needs a number 1..10000000:", value);
-        o->framesGiven = 1;
-        break;
-    case RenderOption::kFrame:
-        if (!ParseNumber(value, 1, kMaxFrames, &o->only))
-            return Fail("--frame needs a number 1..10000000:", value);
-        break;
-    case RenderOption::kOut:
+    char message[64];
+    if (isSize) {
+        if (ParseSize(value, o)) return 0;
+        std::snprintf(message, sizeof message, "--size needs WxH, each 1..%d:", kMaxOsmesaSide);
+        return Fail(message, value);
+    }
+    if (isOut) {
         if (!*value) return Fail("--out needs a directory", nullptr);
         o->out = value;
-        break;
-    case RenderOption::kHelp:
-    case RenderOption::kUnknown: break;
+        return 0;
     }
+    if (!ParseNumber(value, number->low, number->high, &(o->*number->field))) {
+        std::snprintf(message, sizeof message, "--%s needs a number %ld..%ld:", number->name,
+                      number->low, number->high);
+        return Fail(message, value);
+    }
+    if (number->choosesFrames) o->framesGiven = 1;
     return 0;
 }
 

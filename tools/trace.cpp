@@ -91,7 +91,11 @@ int main(int argc, char** argv) {
         }
         ++k;
     }
-    if (o.count < 1 || o.count > kMaxCount) return Usage("--count must lie in 1..300", nullptr);
+    if (o.count < 1 || o.count > kMaxCount) {
+        char range[32];
+        std::snprintf(range, sizeof range, "1..%d", static_cast<int>(kMaxCount));
+        return Usage("--count must lie in", range);
+    }
 
     settings.count = static_cast<int32_t>(o.count);
     if (o.frames == 0) return 0;
