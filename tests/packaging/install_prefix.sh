@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `cmake --install --prefix P --strip` puts every file of veltrine below P, the program
+# `cmake --install --prefix P` puts every file of veltrine below P, the program
 # stripped, and the manifest it writes is the uninstall list: removing what it names
 # leaves nothing behind.
 # Usage: install_prefix.sh BUILD_DIR SOURCE_DIR
@@ -8,7 +8,7 @@ build=$1
 src=$2
 prefix=$work/a\ prefix/p
 
-cmake --install "$build" --prefix "$prefix" --strip --component veltrine >"$work/install.log" ||
+cmake --install "$build" --prefix "$prefix" --component veltrine >"$work/install.log" ||
   { cat "$work/install.log"; fail "cmake --install failed"; finish; }
 (cd "$prefix" && find . -type f | sort) >"$work/files"
 sort >"$work/expected" <<'FILES'
