@@ -27,8 +27,12 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     set(commit_time 0)
   endif()
   set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+  set(date_from_commit TRUE)
 endif()
 string(TIMESTAMP package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(date_from_commit)
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
 
 # Debian wants the licence as copyright and a change log, both under the package's name.
 set(debian_docs ${CMAKE_BINARY_DIR}/debian-docs)
