@@ -18,6 +18,8 @@ packages=(
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   util-linux
+  # packages: the Debian package (dpkg-shlibdeps, lintian) and the Windows archive
+  dpkg-dev lintian zip unzip
 )
 
 missing=()
