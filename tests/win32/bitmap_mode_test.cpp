@@ -7,11 +7,13 @@
 
 #include "render/gl.h"
 #include "render/renderer.h"
-#include "saver/saver.h"
+#include "saver/render_state.h"
+#include "saver/screensaver_proc.h"
 #include "scene/scene.h"
+#include "scrnsave/scrnsave.h"
 #include "settings/settings.h"
-#include "tests/win32/import_hook.h"
 #include "tests/win32/gdi_facts.h"
+#include "tests/win32/import_hook.h"
 #include "tests/win32/message_box_watch.h"
 #include "tests/win32/settings_key.h"
 
@@ -188,6 +190,21 @@ TEST_F(TrueColourBitmapMode, TimerInvalidatesAndPaintDrawsTheFrame) {
     EXPECT_GT(grey, 50);
     EXPECT_GT(coloured, 50);
     EXPECT_EQ(differing, 0);
+}
+
+// The settings are read only at creation, and so is the mode.
+TEST_F(TrueColourBitmapMode, TheModeStaysWhatCreationChose) {
+    ASSERT_TRUE(CreateDriven(320, 200));
+    settings.rendertobitmap = 0;
+    Resize(400, 300);
+    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 400);
+    ValidateRect(window, nullptr);
+    const float spin = renderer.spinAngle;
+    EXPECT_EQ(SendMessageA(window, WM_TIMER, kFrameTimer, 0), 0);
+    EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+    EXPECT_EQ(renderer.spinAngle, spin) << "the tick itself draws nothing";
+    UpdateWindow(window);
+    EXPECT_EQ(renderer.spinAngle, spin + 1.0f) << "the paint draws the frame";
 }
 
 TEST_F(TrueColourBitmapMode, PaletteMessagesAreAnsweredHere) {

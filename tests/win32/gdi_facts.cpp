@@ -1,7 +1,7 @@
 // Screen depth and DIB section sizes, read through GDI.
 #include "tests/win32/gdi_facts.h"
 
-#include "saver/saver.h"
+#include "saver/pixel_format.h"
 
 bool IsScreenEightBit() {
     HDC screen = GetDC(nullptr);
