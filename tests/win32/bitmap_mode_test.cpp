@@ -123,13 +123,7 @@ TEST_F(TrueColourBitmapMode, CreationMakesTheOffscreenSetAndStartsTheTimer) {
     EXPECT_EQ(renderState.windowDc, GetDC(window));
     EXPECT_EQ(GetPixelFormat(renderState.windowDc), 0) << "no format on the window itself";
     EXPECT_EQ(renderState.palette, nullptr);
-    ASSERT_NE(renderState.dibSection, nullptr);
-    ASSERT_NE(renderState.memoryDc, nullptr);
-    ASSERT_NE(renderState.glContext, nullptr);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 320);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cy, 200);
-    EXPECT_EQ(wglGetCurrentContext(), renderState.glContext);
-    EXPECT_EQ(wglGetCurrentDC(), renderState.memoryDc);
+    EXPECT_TRUE(HoldsCurrentOffscreen(320, 200));
     EXPECT_EQ(scene.count, 40);
 }
 
@@ -137,14 +131,7 @@ TEST_F(TrueColourBitmapMode, SizesRebuildTheBitmapButNeverTheContext) {
     ASSERT_TRUE(CreateDriven(320, 200));
     const RenderState first = renderState;
     Resize(400, 300);
-    EXPECT_EQ(renderState.glContext, first.glContext);
-    EXPECT_NE(renderState.memoryDc, first.memoryDc);
-    EXPECT_NE(renderState.dibSection, first.dibSection);
-    EXPECT_EQ(GetObjectType(first.memoryDc), 0u);
-    EXPECT_EQ(GetObjectType(first.dibSection), 0u);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 400);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cy, 300);
-    EXPECT_EQ(wglGetCurrentDC(), renderState.memoryDc);
+    EXPECT_TRUE(ReplacedOffscreen(first, 400, 300));
 
     const RenderState second = renderState;
     settings.count = 9;

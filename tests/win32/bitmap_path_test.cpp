@@ -154,14 +154,18 @@ class BlitBitmapCopy : public BitmapPathTest {
         BitmapPathTest::SetUp();
         BuildScene();
     }
+    // The state WM_SIZE leaves on the source's context: OpenGL prepared, projection set.
+    static void PrepareSource(const GlBitmap& source) {
+        const RECT client = {0, 0, source.width, source.height};
+        PrepareOpenGL(&client);
+        SetProjection(source.width, source.height);
+    }
 };
 
 TEST_F(BlitBitmapCopy, SameSizeCopiesOneToOne) {
     GlBitmap source(96, 72);
     ASSERT_NE(source.context, nullptr);
-    const RECT client = {0, 0, 96, 72};
-    PrepareOpenGL(&client);
-    SetProjection(96, 72);
+    PrepareSource(source);
     BitmapDc destination(96, 72);
     destination.Fill(0x123456);
     EXPECT_EQ(BlitBitmap(destination.dc, 96, 72, source.dc, 96, 72), 1);
@@ -181,9 +185,7 @@ TEST_F(BlitBitmapCopy, SameSizeCopiesOneToOne) {
 TEST_F(BlitBitmapCopy, OtherSizeIsStretchedOverTheWhole) {
     GlBitmap source(48, 36);
     ASSERT_NE(source.context, nullptr);
-    const RECT client = {0, 0, 48, 36};
-    PrepareOpenGL(&client);
-    SetProjection(48, 36);
+    PrepareSource(source);
     BitmapDc destination(96, 72);
     destination.Fill(0x123456);
     EXPECT_EQ(BlitBitmap(destination.dc, 96, 72, source.dc, 48, 36), 1);
@@ -247,28 +249,14 @@ TEST_F(BitmapModeTest, EverySizeMakesANewBitmapForTheOneContext) {
     ASSERT_EQ(BitmapModeCreate(window), 1);
     MessageBoxWatch watch;
     BitmapModeSize(window, 64, 48);
+    ASSERT_TRUE(HoldsCurrentOffscreen(64, 48));
     const RenderState first = renderState;
-    ASSERT_NE(first.dibSection, nullptr);
-    ASSERT_NE(first.memoryDc, nullptr);
-    ASSERT_NE(first.glContext, nullptr);
-    EXPECT_EQ(SectionSize(first.dibSection).cx, 64);
-    EXPECT_EQ(SectionSize(first.dibSection).cy, 48);
-    EXPECT_EQ(wglGetCurrentContext(), first.glContext);
-    EXPECT_EQ(wglGetCurrentDC(), first.memoryDc);
     EXPECT_GT(GetPixelFormat(first.memoryDc), 0);
-    EXPECT_EQ(GetCurrentObject(first.memoryDc, OBJ_BITMAP), first.dibSection);
 
     BitmapModeSize(window, 80, 60);
     EXPECT_TRUE(watch.seen.empty());
-    EXPECT_EQ(renderState.glContext, first.glContext);
-    EXPECT_NE(renderState.dibSection, first.dibSection);
-    EXPECT_NE(renderState.memoryDc, first.memoryDc);
-    EXPECT_EQ(GetObjectType(first.dibSection), 0u);
-    EXPECT_EQ(GetObjectType(first.memoryDc), 0u);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 80);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cy, 60);
+    EXPECT_TRUE(ReplacedOffscreen(first, 80, 60));
     EXPECT_EQ(renderState.previousBitmap, first.previousBitmap);
-    EXPECT_EQ(wglGetCurrentDC(), renderState.memoryDc);
     EXPECT_TRUE(IsUpdatePending(window));
 }
 

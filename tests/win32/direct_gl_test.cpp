@@ -86,17 +86,7 @@ TEST_F(DirectGlTest, DestroyDeletesTheContextBeforeReleasingTheDc) {
             InitDirectGl(window);
             ASSERT_NE(renderState.glContext, nullptr);
         }
-        const RenderState held = renderState;
-        std::vector<std::string> calls;
-        {
-            ReleaseLog log;
-            log.Name(window, "window");
-            log.Name(held.windowDc, "windowDc");
-            log.Name(held.glContext, "glContext");
-            directMode.destroy(window);
-            calls = log.calls;
-        }
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(RecordReleases(window, directMode.destroy), c.calls);
         const RenderState empty = {};
         EXPECT_EQ(std::memcmp(&renderState, &empty, sizeof(empty)), 0);
         EXPECT_EQ(wglGetCurrentContext(), nullptr);

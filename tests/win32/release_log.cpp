@@ -1,10 +1,19 @@
 // The release-call recorder: import hooks that note each call and hand it on.
 #include "tests/win32/release_log.h"
 
+#include <map>
+
+#include "saver/render_state.h"
 #include "tests/win32/import_hook.h"
 
 namespace {
 
+// The record being made and the names of its handles; a call made while there is none is
+// only handed on.
+struct ReleaseLog {
+    std::vector<std::string> calls;
+    std::map<const void*, std::string> names;
+};
 ReleaseLog* activeLog = nullptr;
 
 typedef HPALETTE(WINAPI* SelectPaletteFn)(HDC, HPALETTE, BOOL);
@@ -82,15 +91,16 @@ void HookReleaseCalls() {
 
 } // namespace
 
-ReleaseLog::ReleaseLog() {
+std::vector<std::string> RecordReleases(HWND window, void (*release)(HWND window)) {
     HookReleaseCalls();
-    activeLog = this;
-}
-
-ReleaseLog::~ReleaseLog() {
+    const RenderState& s = renderState;
+    ReleaseLog log;
+    log.names = {{window, "window"},           {s.windowDc, "windowDc"},
+                 {s.glContext, "glContext"},   {s.memoryDc, "memoryDc"},
+                 {s.dibSection, "dibSection"}, {s.previousBitmap, "previousBitmap"},
+                 {s.palette, "palette"},       {s.previousPalette, "previousPalette"}};
+    activeLog = &log;
+    release(window);
     activeLog = nullptr;
-}
-
-void ReleaseLog::Name(const void* handle, const char* name) {
-    names[handle] = name;
+    return log.calls;
 }

@@ -4,21 +4,12 @@
 
 #include <windows.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-// While one exists, every call of this program to SelectPalette, DeleteObject, ReleaseDC,
-// wglMakeCurrent, SelectObject, DeleteDC and wglDeleteContext is recorded as its name and its
-// handle arguments, such as "ReleaseDC window windowDc". Handles given a name show by it, null
-// as "null", others as "other".
-struct ReleaseLog {
-    ReleaseLog();
-    ~ReleaseLog();
-    ReleaseLog(const ReleaseLog&) = delete;
-    ReleaseLog& operator=(const ReleaseLog&) = delete;
-
-    void Name(const void* handle, const char* name);
-    std::vector<std::string> calls;
-    std::map<const void*, std::string> names;
-};
+// Runs `release` on the window and returns the calls it made to SelectPalette, DeleteObject,
+// ReleaseDC, wglMakeCurrent, SelectObject, DeleteDC and wglDeleteContext, each as its name
+// and its handle arguments, such as "ReleaseDC window windowDc". Handles are named after the
+// window and the members of renderState as they were before the call; null shows as "null",
+// any other handle as "other".
+std::vector<std::string> RecordReleases(HWND window, void (*release)(HWND window));

@@ -99,21 +99,7 @@ TEST_F(ReleaseRenderStateTest, ReleasesWhatIsHeldInTheTeardownOrder) {
         renderState = {};
         Fill(c.held);
         const RenderState held = renderState;
-        std::vector<std::string> calls;
-        {
-            ReleaseLog log;
-            log.Name(window, "window");
-            log.Name(held.windowDc, "windowDc");
-            log.Name(held.palette, "palette");
-            log.Name(held.previousPalette, "previousPalette");
-            log.Name(held.memoryDc, "memoryDc");
-            log.Name(held.dibSection, "dibSection");
-            log.Name(held.previousBitmap, "previousBitmap");
-            log.Name(held.glContext, "glContext");
-            ReleaseRenderState(window);
-            calls = log.calls;
-        }
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(RecordReleases(window, ReleaseRenderState), c.calls);
         const RenderState empty = {};
         EXPECT_EQ(std::memcmp(&renderState, &empty, sizeof(empty)), 0);
         EXPECT_EQ(wglGetCurrentContext(), nullptr);
