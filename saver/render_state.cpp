@@ -46,7 +46,7 @@ void ReleaseOffscreen() {
 void ReleaseRenderState(HWND window) {
     ReleasePalette();
     ReleaseWindowDc(window);
-    // The context may still be current on one of the device contexts released around here.
+    // Neither the memory device context nor the context may be current when it is deleted.
     wglMakeCurrent(nullptr, nullptr);
     ReleaseOffscreen();
     ReleaseGlContext();
