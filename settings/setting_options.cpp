@@ -49,8 +49,19 @@ int RefuseOptionValue(const OptionWord& w, OptionError* e) {
     return 1;
 }
 
+int32_t OptionUnitsPerField(const SettingOptionForm& form, const SettingInfo& setting) {
+    for (size_t k = 0; k < form.unitCount; ++k)
+        if (form.units[k].field == setting.field) return form.units[k].perField;
+    return 1;
+}
+
 SettingOptionResult TakeSettingOption(ArgumentCursor* c, const OptionWord& w, Settings* s,
                                       OptionError* e) {
+    return TakeSettingOption(kPlainOptionForm, c, w, s, e);
+}
+
+SettingOptionResult TakeSettingOption(const SettingOptionForm& form, ArgumentCursor* c,
+                                      const OptionWord& w, Settings* s, OptionError* e) {
     const int negated = std::strncmp(w.name, "no-", 3) == 0;
     const SettingInfo* sw = FindSettingByOption(negated ? w.name + 3 : w.name);
     if (sw && IsSwitchSetting(*sw)) {
@@ -62,7 +73,7 @@ SettingOptionResult TakeSettingOption(ArgumentCursor* c, const OptionWord& w, Se
     if (!number) return SettingOptionResult::kNotASetting;
     const char* value = nullptr;
     if (!ReadOptionValue(c, w, &value, e)) return SettingOptionResult::kRefused;
-    if (!StoreSettingText(*number, value, s)) {
+    if (!StoreSettingTextInUnit(*number, value, OptionUnitsPerField(form, *number), s)) {
         Refuse(e, "not a number:", value);
         return SettingOptionResult::kRefused;
     }
@@ -70,16 +81,22 @@ SettingOptionResult TakeSettingOption(ArgumentCursor* c, const OptionWord& w, Se
 }
 
 void FormatSettingUsage(char* text, size_t size) {
+    FormatSettingUsage(kPlainOptionForm, text, size);
+}
+
+void FormatSettingUsage(const SettingOptionForm& form, char* text, size_t size) {
     size_t used = 0;
     text[0] = '\0';
     for (const SettingInfo& s : kSettingTable) {
         if (!s.option || used >= size) continue;
         const char* gap = used ? " " : "";
+        const long long perField = OptionUnitsPerField(form, s);
         const int n =
             IsSwitchSetting(s)
-                ? std::snprintf(text + used, size - used, "%s[--[no-]%s]", gap, s.option)
-                : std::snprintf(text + used, size - used, "%s[--%s %d..%d]", gap, s.option,
-                                static_cast<int>(s.low), static_cast<int>(s.high));
+                ? std::snprintf(text + used, size - used, "%s[%s[no-]%s]", gap, form.dashes,
+                                s.option)
+                : std::snprintf(text + used, size - used, "%s[%s%s %lld..%lld]", gap, form.dashes,
+                                s.option, s.low * perField, s.high * perField);
         if (n > 0) used += static_cast<size_t>(n);
     }
 }

@@ -4,8 +4,33 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "settings/settings.h"
+#include "settings/settings_table.h"
+
+// A setting that a command line gives in a finer unit than its field: `perField` of the
+// option's units make one of the field's, and the option's range is the field's range times
+// `perField`.
+struct OptionUnit {
+    int32_t Settings::*field;
+    int32_t perField;
+};
+
+// How a program's command line writes the settings: the dashes of its usage line, and the
+// settings it gives in units of their own (`unitCount` entries at `units`).
+struct SettingOptionForm {
+    const char* dashes;
+    const OptionUnit* units;
+    size_t unitCount;
+};
+
+// Two dashes, every setting in its field's unit.
+inline constexpr SettingOptionForm kPlainOptionForm = {"--", nullptr, 0};
+
+// How many of the option's units make one of the field's in this form: 1 unless it lists
+// the setting.
+int32_t OptionUnitsPerField(const SettingOptionForm& form, const SettingInfo& setting);
 
 // Walks a program's arguments argv[1..argc-1].
 struct ArgumentCursor {
@@ -42,10 +67,14 @@ int RefuseOptionValue(const OptionWord& w, OptionError* e);
 
 enum class SettingOptionResult { kNotASetting, kTaken, kRefused };
 
-// Takes the word (and its value from the cursor) if it names a setting, into *s.
+// Takes the word (and its value from the cursor) if it names a setting, into *s, a number
+// in the unit that the form gives it (in the field's unit without a form).
 SettingOptionResult TakeSettingOption(ArgumentCursor* c, const OptionWord& w, Settings* s,
                                       OptionError* e);
+SettingOptionResult TakeSettingOption(const SettingOptionForm& form, ArgumentCursor* c,
+                                      const OptionWord& w, Settings* s, OptionError* e);
 
 // Writes the settings' part of a usage line, "[--[no-]wireframe] ... [--count 5..300]", into
-// text (zero-terminated, cut short rather than overrun).
+// text (zero-terminated, cut short rather than overrun), with the form's dashes and ranges.
 void FormatSettingUsage(char* text, size_t size);
+void FormatSettingUsage(const SettingOptionForm& form, char* text, size_t size);

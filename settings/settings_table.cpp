@@ -32,8 +32,14 @@ int32_t ClampSetting(const SettingInfo& setting, long long value) {
 }
 
 int StoreSettingText(const SettingInfo& setting, const char* text, Settings* s) {
+    return StoreSettingTextInUnit(setting, text, 1, s);
+}
+
+int StoreSettingTextInUnit(const SettingInfo& setting, const char* text, int32_t perField,
+                           Settings* s) {
     long long value = 0;
     if (!ParseDecimal(text, &value)) return 0;
-    s->*setting.field = ClampSetting(setting, value);
+    const long long half = perField / 2;
+    s->*setting.field = ClampSetting(setting, (value < 0 ? value - half : value + half) / perField);
     return 1;
 }

@@ -62,3 +62,9 @@ int32_t ClampSetting(const SettingInfo& setting, long long value);
 // whole number leaves the setting as it was (so a record that started from the defaults keeps
 // the default) and returns 0; otherwise returns non-zero.
 int StoreSettingText(const SettingInfo& setting, const char* text, Settings* s);
+
+// As StoreSettingText, for a text in a finer unit than the field's, of which `perField` make
+// one of the field's (1000 for microseconds into milliseconds): rounded to the nearest unit
+// of the field before it is clamped.
+int StoreSettingTextInUnit(const SettingInfo& setting, const char* text, int32_t perField,
+                           Settings* s);

@@ -153,6 +153,39 @@ TEST(SettingsTable, DecimalTextIsStoredClampedOrLeftAlone) {
     }
 }
 
+// A command line that gives a setting in a finer unit: rounded to the field's unit, then
+// clamped; the text rules are those of every other setting.
+TEST(SettingsTable, TextInAFinerUnitIsRoundedThenClamped) {
+    const SettingInfo* delay = FindSettingOfField(&Settings::delay);
+    ASSERT_NE(delay, nullptr);
+    struct Case {
+        const char* text;
+        int32_t perField;
+        int stored;
+        int32_t expected;
+    } cases[] = {
+        {"15000", 1000, 1, 15},
+        {"14500", 1000, 1, 15},
+        {"14499", 1000, 1, 14},
+        {"999", 1000, 1, 1},
+        {"0", 1000, 1, 1},
+        {"-2500", 1000, 1, 1},
+        {"1000000", 1000, 1, 1000},
+        {"1000500", 1000, 1, 1000},
+        {"99999999999999999999", 1000, 1, 1000},
+        {"20", 1, 1, 20},
+        {"25", 10, 1, 3},
+        {"1.5e4", 1000, 0, 15},
+        {"", 1000, 0, 15},
+    };
+    for (const Case& c : cases) {
+        Settings record = kDefaultSettings;
+        EXPECT_EQ(StoreSettingTextInUnit(*delay, c.text, c.perField, &record), c.stored)
+            << c.text << " / " << c.perField;
+        EXPECT_EQ(record.delay, c.expected) << c.text << " / " << c.perField;
+    }
+}
+
 TEST(SettingsTable, UsageNamesEveryOptionWithItsRange) {
     char usage[512];
     FormatSettingUsage(usage, sizeof usage);
@@ -165,4 +198,10 @@ TEST(SettingsTable, UsageNamesEveryOptionWithItsRange) {
     FormatSettingUsage(shortText, 8);
     EXPECT_STREQ(shortText, "[--[no-");
     EXPECT_EQ(shortText[8], 'x');
+    // A form with one dash and the delay in microseconds shows both.
+    const OptionUnit microseconds[] = {{&Settings::delay, 1000}};
+    FormatSettingUsage(SettingOptionForm{"-", microseconds, 1}, usage, sizeof usage);
+    EXPECT_STREQ(usage, "[-[no-]wireframe] [-[no-]addedges] [-edgewidth 1..100] "
+                        "[-[no-]rotate-x] [-[no-]rotate-y] [-[no-]rotate-z] [-[no-]culling] "
+                        "[-delay 1000..1000000] [-count 5..300]");
 }

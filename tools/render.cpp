@@ -12,6 +12,7 @@
 #include "scene/scene.h"
 #include "settings/setting_options.h"
 #include "tools/png_file.h"
+#include "veltrine_version.h"
 
 // The usage line, from the settings table.
 static void FormatUsage(char* text, size_t size) {
@@ -34,6 +35,7 @@ struct RenderOptions {
     long only = 0; // with --frame: the one frame to write
     int framesGiven = 0;
     int help = 0;
+    int version = 0;
     const char* out = ".";
     Settings drawing = kDefaultSettings;
 };
@@ -94,6 +96,11 @@ static int TakeRenderOption(ArgumentCursor* c, const OptionWord& w, RenderOption
     if (std::strcmp(w.name, "help") == 0) {
         if (!RefuseOptionValue(w, &e)) return Fail(e);
         o->help = 1;
+        return 0;
+    }
+    if (std::strcmp(w.name, "version") == 0) {
+        if (!RefuseOptionValue(w, &e)) return Fail(e);
+        o->version = 1;
         return 0;
     }
     const NumberOption* number = nullptr;
@@ -165,6 +172,10 @@ int main(int argc, char** argv) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
         std::printf("%s\n", usage);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("veltrine-render %s\n", VELTRINE_VERSION);
         return 0;
     }
     if (mkdir(o.out, 0777) != 0 && errno != EEXIST) {

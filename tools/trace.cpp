@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scene/scene.h"
+#include "veltrine_version.h"
 
 static constexpr int kMaxRebuilds = 64;
 
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
         const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
         if (std::strcmp(arg, "--help") == 0) {
             std::printf("%s\n", kUsage);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf("veltrine-trace %s\n", VELTRINE_VERSION);
             return 0;
         }
         if (std::strcmp(arg, "--count") == 0) {

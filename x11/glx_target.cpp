@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "x11/visual_choice.h"
+
 GlxTarget glxTarget = {};
 
 static int windowLost = 0;
@@ -72,20 +74,37 @@ static XVisualInfo* VisualOfWindow(Display* d, const XWindowAttributes& a) {
     return vi;
 }
 
-// Creates, names and maps the program's own window; returns 0 on failure.
-static Window CreateOwnWindow(GlxTarget* t, XVisualInfo* vi) {
+// Creates, names and maps the program's own window, of the size and at the place that
+// -geometry gives (negative offsets from the right and bottom edges); returns 0 on failure.
+static Window CreateOwnWindow(GlxTarget* t, XVisualInfo* vi, const OwnGeometry& g) {
     Display* d = t->display;
     const Window root = RootWindow(d, vi->screen);
-    t->colormap = XCreateColormap(d, root, vi->visual, AllocNone);
+    XSizeHints hints = {};
+    hints.width = (g.mask & WidthValue) ? static_cast<int>(g.width) : kOwnWindowWidth;
+    hints.height = (g.mask & HeightValue) ? static_cast<int>(g.height) : kOwnWindowHeight;
+    if (g.mask & (WidthValue | HeightValue)) hints.flags |= USSize;
+    if (g.mask & (XValue | YValue)) {
+        hints.flags |= USPosition | PWinGravity;
+        hints.x = (g.mask & XNegative) ? DisplayWidth(d, vi->screen) - hints.width + g.x : g.x;
+        hints.y = (g.mask & YNegative) ? DisplayHeight(d, vi->screen) - hints.height + g.y : g.y;
+        const int fromRight = (g.mask & XNegative) != 0, fromBottom = (g.mask & YNegative) != 0;
+        hints.win_gravity = fromBottom ? (fromRight ? SouthEastGravity : SouthWestGravity)
+                                       : (fromRight ? NorthEastGravity : NorthWestGravity);
+    }
+    t->colormap = CreateOwnColormap(d, root, vi);
     XSetWindowAttributes a = {};
     a.colormap = t->colormap;
     a.background_pixel = BlackPixel(d, vi->screen);
     a.border_pixel = 0;
     a.event_mask = StructureNotifyMask | VisibilityChangeMask | KeyPressMask | ExposureMask;
     const Window w =
-        XCreateWindow(d, root, 0, 0, kOwnWindowWidth, kOwnWindowHeight, 0, vi->depth, InputOutput,
-                      vi->visual, CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &a);
+        XCreateWindow(d, root, hints.x, hints.y, static_cast<unsigned>(hints.width),
+                      static_cast<unsigned>(hints.height), 0, vi->depth, InputOutput, vi->visual,
+                      CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &a);
     if (!w) return 0;
+    t->width = hints.width;
+    t->height = hints.height;
+    XSetWMNormalHints(d, w, &hints);
     XStoreName(d, w, "veltrine");
     XClassHint hint = {const_cast<char*>("veltrine"), const_cast<char*>("Veltrine")};
     XSetClassHint(d, w, &hint);
@@ -105,17 +124,29 @@ static int Fail(char* error, size_t size, const char* message, unsigned long id)
     return 0;
 }
 
+// Fails with a message that ends in the display's name: "MESSAGE display 'NAME'".
+static int FailOnDisplay(char* error, size_t size, const char* message, const char* display) {
+    std::snprintf(error, size, "veltrine: %s display '%s'", message, display);
+    ReleaseGlxTarget();
+    return 0;
+}
+
 int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
     GlxTarget* t = &glxTarget;
     *t = GlxTarget{};
     windowLost = 0;
-    t->display = XOpenDisplay(nullptr);
-    if (!t->display) return Fail(error, errorSize, "cannot open the X display", 0);
+    t->display = XOpenDisplay(front.display);
+    if (!t->display) {
+        const char* name = XDisplayName(front.display);
+        if (!*name)
+            return Fail(error, errorSize, "no display to open: DISPLAY is not set, no -display", 0);
+        return FailOnDisplay(error, errorSize, "cannot open", name);
+    }
     XSetErrorHandler(OnXError);
     Display* d = t->display;
     int errorBase = 0, eventBase = 0;
     if (!glXQueryExtension(d, &errorBase, &eventBase))
-        return Fail(error, errorSize, "the X display offers no GLX", 0);
+        return FailOnDisplay(error, errorSize, "no GLX on", DisplayString(d));
 
     XVisualInfo* vi = nullptr;
     if (front.windowId || front.root) {
@@ -132,16 +163,21 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
         t->mapped = a.map_state != IsUnmapped;
         XSelectInput(d, t->window, StructureNotifyMask | VisibilityChangeMask);
     } else {
-        vi = ChooseOwnVisual(d);
-        if (!vi) return Fail(error, errorSize, "no OpenGL visual on this display", 0);
-        t->window = CreateOwnWindow(t, vi);
+        vi = front.visual.kind == VisualKind::kBestGl
+                 ? ChooseOwnVisual(d)
+                 : ChooseRequestedVisual(d, DefaultScreen(d), front.visual);
+        if (!vi) {
+            char message[128];
+            std::snprintf(message, sizeof message, "no OpenGL visual '%s' on",
+                          front.visual.text ? front.visual.text : "best");
+            return FailOnDisplay(error, errorSize, message, DisplayString(d));
+        }
+        t->window = CreateOwnWindow(t, vi, front.geometry);
         if (!t->window) {
             XFree(vi);
             return Fail(error, errorSize, "cannot create a window", 0);
         }
         t->ownWindow = 1;
-        t->width = kOwnWindowWidth;
-        t->height = kOwnWindowHeight;
     }
     t->context = glXCreateContext(d, vi, nullptr, True);
     XFree(vi);

@@ -14,6 +14,7 @@
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
+#include "veltrine_version.h"
 #include "x11/fps_overlay.h"
 #include "x11/glx_target.h"
 #include "x11/options.h"
@@ -26,8 +27,8 @@ static void OnStopSignal(int) {
 }
 
 // Xlib calls this when the connection to the display is gone; it must not return.
-static int OnDisplayLost(Display*) {
-    std::fprintf(stderr, "veltrine: lost the connection to the X display\n");
+static int OnDisplayLost(Display* d) {
+    std::fprintf(stderr, "veltrine: lost the connection to display '%s'\n", DisplayString(d));
     std::_Exit(1);
 }
 
@@ -160,10 +161,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error);
         return 1;
     }
-    if (front.help) {
+    if (front.help || front.version) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
-        std::printf("%s\n", usage);
+        std::printf("%s\n", front.help ? usage : "veltrine " VELTRINE_VERSION);
+        // A full disk or a closed pipe is a failure, not a printed answer.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::perror("veltrine: standard output");
+            return 1;
+        }
         return 0;
     }
     const sigset_t waitMask = CatchStopSignals();

@@ -1,6 +1,11 @@
-// Command-line options of the X11 program: XScreenSaver's target-window options and the
-// settings, read as every program of the project reads them (settings/setting_options.h).
+// Command-line options of the X11 program: XScreenSaver's standard options and the settings,
+// read as every program of the project reads them (settings/setting_options.h), in
+// XScreenSaver's form.
 #include "x11/options.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,13 +15,19 @@
 
 void FormatUsage(char* text, size_t size) {
     char settingsUsage[512];
-    FormatSettingUsage(settingsUsage, sizeof settingsUsage);
-    std::snprintf(text, size, "usage: veltrine [--root | --window-id ID] [--fps] %s [--frames N]",
-                  settingsUsage);
+    FormatSettingUsage(kVeltrineOptionForm, settingsUsage, sizeof settingsUsage);
+    std::snprintf(
+        text, size,
+        "usage: veltrine [-display host:display.screen] [-window | -root | -window-id ID] "
+        "[-install] [-visual VISUAL] [-geometry WxH+X+Y] [-[no-]fps] %s [-frames N] "
+        "[-h | --help] [--version]\n"
+        "Every option takes one dash or two; -delay is in microseconds.",
+        settingsUsage);
 }
 
-// Reads an X window id in hex ("0x" first) or decimal; zero and ids above 32 bits fail.
-static int ParseWindowId(const char* text, unsigned long* out) {
+// Reads an X resource id (a window, a visual) in hex ("0x" first) or decimal; zero and ids
+// above 32 bits fail.
+static int ParseXId(const char* text, unsigned long* out) {
     unsigned long long v = 0;
     const char* p = text;
     const int hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
@@ -40,6 +51,114 @@ static int ParseWindowId(const char* text, unsigned long* out) {
     return 1;
 }
 
+// The names that XScreenSaver gives visuals, in any case.
+struct VisualName {
+    const char* name;
+    VisualKind kind;
+    int visualClass;
+};
+
+static const VisualName kVisualNames[] = {
+    {"best", VisualKind::kBestGl, 0},
+    {"gl", VisualKind::kBestGl, 0},
+    {"default", VisualKind::kDefault, 0},
+    {"mono", VisualKind::kMono, 0},
+    {"gray", VisualKind::kGray, 0},
+    {"grey", VisualKind::kGray, 0},
+    {"color", VisualKind::kColor, 0},
+    {"colour", VisualKind::kColor, 0},
+    {"staticgray", VisualKind::kClass, StaticGray},
+    {"grayscale", VisualKind::kClass, GrayScale},
+    {"staticcolor", VisualKind::kClass, StaticColor},
+    {"pseudocolor", VisualKind::kClass, PseudoColor},
+    {"truecolor", VisualKind::kClass, TrueColor},
+    {"directcolor", VisualKind::kClass, DirectColor},
+};
+
+static int ParseVisual(const char* text, VisualRequest* out) {
+    for (const VisualName& v : kVisualNames) {
+        if (strcasecmp(text, v.name) == 0) {
+            *out = VisualRequest{v.kind, v.visualClass, 0, text};
+            return 1;
+        }
+    }
+    unsigned long id = 0;
+    if (!ParseXId(text, &id)) return 0;
+    *out = VisualRequest{VisualKind::kId, 0, id, text};
+    return 1;
+}
+
+// The X protocol's limit on a window's side.
+static constexpr unsigned kMaxWindowSide = 32767;
+
+static int ParseGeometry(const char* text, OwnGeometry* out) {
+    OwnGeometry g = {};
+    g.mask = XParseGeometry(text, &g.x, &g.y, &g.width, &g.height);
+    if (g.mask == 0) return 0;
+    if ((g.mask & WidthValue) && (g.width == 0 || g.width > kMaxWindowSide)) return 0;
+    if ((g.mask & HeightValue) && (g.height == 0 || g.height > kMaxWindowSide)) return 0;
+    *out = g;
+    return 1;
+}
+
+static int TakeWindowId(const char* value, FrontOptions* front) {
+    return ParseXId(value, &front->windowId);
+}
+
+static int TakeFrames(const char* value, FrontOptions* front) {
+    long long frames = 0;
+    if (!ParseDecimal(value, &frames)) return 0;
+    front->frames = frames < 0 ? 0 : static_cast<long>(frames);
+    return 1;
+}
+
+static int TakeDisplay(const char* value, FrontOptions* front) {
+    if (!*value) return 0;
+    front->display = value;
+    return 1;
+}
+
+static int TakeVisual(const char* value, FrontOptions* front) {
+    return ParseVisual(value, &front->visual);
+}
+
+static int TakeGeometry(const char* value, FrontOptions* front) {
+    return ParseGeometry(value, &front->geometry);
+}
+
+// The program's options that take no value: the field each sets and to what.
+struct FlagOption {
+    const char* name;
+    int FrontOptions::*field;
+    int value;
+};
+
+static const FlagOption kFlagOptions[] = {
+    {"root", &FrontOptions::root, 1},
+    {"window", &FrontOptions::root, 0},
+    {"fps", &FrontOptions::fps, 1},
+    {"no-fps", &FrontOptions::fps, 0},
+    {"h", &FrontOptions::help, 1},
+    {"help", &FrontOptions::help, 1},
+    {"version", &FrontOptions::version, 1},
+    // XScreenSaver's request for a colormap of the program's own: the own window always has
+    // one, and a window named by id or the root keeps the colormap it has.
+    {"install", nullptr, 0},
+};
+
+// The program's options that take a value: how each reads it, and the refusal of a bad one.
+struct ValueOption {
+    const char* name;
+    int (*take)(const char* value, FrontOptions* front);
+    const char* refusal;
+};
+
+static const ValueOption kValueOptions[] = {
+    {"window-id", TakeWindowId, "not a window id:"}, {"frames", TakeFrames, "not a number:"},
+    {"display", TakeDisplay, "not a display name:"}, {"visual", TakeVisual, "not a visual:"},
+    {"geometry", TakeGeometry, "not a geometry:"},
+};
+
 // Puts a one-line message into the caller's buffer; always fails.
 static int Fail(char* error, size_t size, const OptionError& e) {
     std::snprintf(error, size, "veltrine: %s '%s' (try --help)", e.what, e.detail);
@@ -49,51 +168,39 @@ static int Fail(char* error, size_t size, const OptionError& e) {
 // Takes one of the program's own options; `e` says why when it fails.
 static int TakeFrontOption(ArgumentCursor* c, const OptionWord& w, FrontOptions* front,
                            OptionError* e) {
-    int* flag = std::strcmp(w.name, "root") == 0   ? &front->root
-                : std::strcmp(w.name, "fps") == 0  ? &front->fps
-                : std::strcmp(w.name, "help") == 0 ? &front->help
-                                                   : nullptr;
-    if (flag) {
+    for (const FlagOption& f : kFlagOptions) {
+        if (std::strcmp(w.name, f.name) != 0) continue;
         if (!RefuseOptionValue(w, e)) return 0;
-        *flag = 1;
+        if (f.field) front->*f.field = f.value;
         return 1;
     }
-    const int isWindow = std::strcmp(w.name, "window-id") == 0;
-    if (!isWindow && std::strcmp(w.name, "frames") != 0) {
-        *e = OptionError{"unknown option", w.text};
+    for (const ValueOption& v : kValueOptions) {
+        if (std::strcmp(w.name, v.name) != 0) continue;
+        const char* value = nullptr;
+        if (!ReadOptionValue(c, w, &value, e)) return 0;
+        if (v.take(value, front)) return 1;
+        *e = OptionError{v.refusal, value};
         return 0;
     }
-    const char* value = nullptr;
-    if (!ReadOptionValue(c, w, &value, e)) return 0;
-    if (isWindow) {
-        if (ParseWindowId(value, &front->windowId)) return 1;
-        *e = OptionError{"not a window id:", value};
-        return 0;
-    }
-    long long frames = 0;
-    if (!ParseDecimal(value, &frames)) {
-        *e = OptionError{"not a number:", value};
-        return 0;
-    }
-    front->frames = frames < 0 ? 0 : static_cast<long>(frames);
-    return 1;
+    *e = OptionError{"unknown option", w.text};
+    return 0;
 }
 
 int ParseOptions(int argc, const char* const* argv, const char* saverWindow, FrontOptions* front,
                  Settings* s, char* error, size_t errorSize) {
-    *front = FrontOptions{0, 0, 0, 0, 0};
+    *front = FrontOptions{};
     ArgumentCursor c = StartArguments(argc, argv);
     OptionError e = {};
     while (ArgumentsLeft(c)) {
         OptionWord w;
         if (!ReadOptionWord(&c, &w, &e)) return Fail(error, errorSize, e);
-        const SettingOptionResult r = TakeSettingOption(&c, w, s, &e);
+        const SettingOptionResult r = TakeSettingOption(kVeltrineOptionForm, &c, w, s, &e);
         if (r == SettingOptionResult::kRefused) return Fail(error, errorSize, e);
         if (r == SettingOptionResult::kNotASetting && !TakeFrontOption(&c, w, front, &e))
             return Fail(error, errorSize, e);
     }
     if (front->root && !front->windowId && saverWindow && *saverWindow) {
-        if (!ParseWindowId(saverWindow, &front->windowId))
+        if (!ParseXId(saverWindow, &front->windowId))
             return Fail(error, errorSize,
                         OptionError{"XSCREENSAVER_WINDOW is not a window id:", saverWindow});
     }

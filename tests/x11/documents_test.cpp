@@ -1,19 +1,20 @@
 // The X11 program's settings description (veltrine.xml) and manual page (veltrine.6) against
-// the settings table: option names, ranges, defaults and labels cannot drift from what the
-// program takes.
+// the settings table and the program's own command line: option names, ranges in the units
+// that veltrine takes, defaults and labels cannot drift from what the program does.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "settings/setting_options.h"
 #include "settings/settings_table.h"
+#include "x11/options.h"
 
 namespace {
-
-// The program's own options besides the settings.
-const char* const kFrontOptions[] = {"root", "window-id", "fps", "frames", "help"};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
@@ -30,6 +31,38 @@ std::string ManPage() {
     return ReadFile(VELTRINE_X11_DIR "/veltrine.6");
 }
 
+// What veltrine makes of a command line (without the program name).
+struct Parsed {
+    bool ok;
+    Settings s;
+    std::string error;
+};
+
+Parsed Parse(const std::vector<std::string>& words) {
+    std::vector<const char*> argv = {"veltrine"};
+    for (const std::string& w : words)
+        argv.push_back(w.c_str());
+    Parsed p{false, kDefaultSettings, ""};
+    FrontOptions front;
+    char error[256] = "";
+    p.ok = ParseOptions(static_cast<int>(argv.size()), argv.data(), nullptr, &front, &p.s, error,
+                        sizeof error) != 0;
+    p.error = error;
+    return p;
+}
+
+// Whether veltrine takes the option: given alone it is accepted or only lacks its value.
+bool ProgramTakes(const std::string& option) {
+    const Parsed p = Parse({option});
+    return p.ok || p.error.find("missing value after") != std::string::npos;
+}
+
+// The option's value range and default in the unit of veltrine's command line.
+std::string InOptionUnit(const SettingInfo& s, int32_t fieldValue) {
+    return std::to_string(static_cast<long long>(fieldValue) *
+                          OptionUnitsPerField(kVeltrineOptionForm, s));
+}
+
 // Every element of the XML, from '<' to '>'.
 std::vector<std::string> Elements(const std::string& xml) {
     std::vector<std::string> elements;
@@ -40,18 +73,21 @@ std::vector<std::string> Elements(const std::string& xml) {
 
 // An attribute's value; `found` says whether the element has it.
 std::string Attribute(const std::string& element, const std::string& name, bool* found) {
-    const std::string key = " " + name + "=\"";
-    size_t at = element.find(key);
-    if (at == std::string::npos) at = element.find("\n" + name + "=\"");
-    *found = at != std::string::npos;
-    if (!*found) return "";
-    const size_t start = element.find('"', at) + 1;
-    return element.substr(start, element.find('"', start) - start);
+    const std::regex pattern("\\s" + name + "=\"([^\"]*)\"");
+    std::smatch m;
+    *found = std::regex_search(element, m, pattern);
+    return *found ? m[1].str() : "";
 }
 
 std::string Attribute(const std::string& element, const std::string& name) {
     bool found = false;
     return Attribute(element, name, &found);
+}
+
+bool HasAttribute(const std::string& element, const std::string& name) {
+    bool found = false;
+    Attribute(element, name, &found);
+    return found;
 }
 
 // The one element whose attribute has this value; empty when there is none or several.
@@ -66,6 +102,15 @@ std::string ElementWith(const std::string& xml, const std::string& name, const s
         }
     }
     return matches == 1 ? match : "";
+}
+
+// The words of an attribute's command-line text, with '%' replaced by `value`.
+std::vector<std::string> Words(const std::string& text, const std::string& value) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        words.push_back(w == "%" ? value : w);
+    return words;
 }
 
 // An option as the manual page writes it: every '-' as "\-".
@@ -93,7 +138,7 @@ std::vector<ManEntry> ManEntries(const std::string& page) {
             entries.back().head = line;
             open = &entries.back();
             headNext = false;
-        } else if (line == ".TP") {
+        } else if (line.rfind(".TP", 0) == 0) {
             entries.push_back(ManEntry{});
             headNext = true;
             open = nullptr;
@@ -106,14 +151,34 @@ std::vector<ManEntry> ManEntries(const std::string& page) {
     return entries;
 }
 
-// Whether `head` names the option, exactly and not as the prefix of a longer one.
-bool HeadNames(const std::string& head, const std::string& option) {
-    const std::string word = "\\-\\-" + Roff(option);
-    for (size_t at = head.find(word); at != std::string::npos; at = head.find(word, at + 1)) {
-        const size_t end = at + word.size();
-        if (end == head.size() || head[end] == ' ' || head[end] == '"') return true;
-    }
-    return false;
+// The options that an entry's head names, as the command line writes them ("-delay",
+// "--help"): its words that start with a dash.
+std::vector<std::string> HeadOptions(const std::string& head) {
+    std::vector<std::string> options;
+    std::istringstream words(std::regex_replace(head, std::regex("\""), " "));
+    for (std::string w; words >> w;)
+        if (w.rfind("\\-", 0) == 0)
+            options.push_back(std::regex_replace(w, std::regex("\\\\-"), "-"));
+    return options;
+}
+
+// The option without its dashes.
+std::string Bare(const std::string& option) {
+    return option.substr(option.find_first_not_of('-'));
+}
+
+// The entry whose head names the option (without dashes); null for none.
+const ManEntry* EntryOf(const std::vector<ManEntry>& entries, const std::string& name) {
+    for (const ManEntry& e : entries)
+        for (const std::string& o : HeadOptions(e.head))
+            if (Bare(o) == name) return &e;
+    return nullptr;
+}
+
+// The delay, given in microseconds, is offered as the collection offers speed: a frame-rate
+// slider that runs the other way.
+bool IsFrameRate(const SettingInfo& s) {
+    return s.field == &Settings::delay;
 }
 
 TEST(X11Documents, TheXmlOffersEverySettingAsTheTableDescribesIt) {
@@ -132,36 +197,65 @@ TEST(X11Documents, TheXmlOffersEverySettingAsTheTableDescribesIt) {
                 continue;
             }
             EXPECT_EQ(Attribute(e, "_label"), s.label) << s.option;
+            continue;
+        }
+        const std::string e = ElementWith(xml, "arg", option + " %");
+        if (e.rfind("<number", 0) != 0) {
+            ADD_FAILURE() << s.option << ": no number element passes it";
+            continue;
+        }
+        EXPECT_EQ(Attribute(e, "type"), "slider") << s.option;
+        EXPECT_TRUE(HasAttribute(e, "_low-label") && HasAttribute(e, "_high-label")) << e;
+        EXPECT_EQ(Attribute(e, "low"), InOptionUnit(s, s.low)) << s.option;
+        EXPECT_EQ(Attribute(e, "high"), InOptionUnit(s, s.high)) << s.option;
+        EXPECT_EQ(Attribute(e, "default"), InOptionUnit(s, s.defaultValue)) << s.option;
+        if (IsFrameRate(s)) {
+            EXPECT_EQ(Attribute(e, "convert"), "invert") << e;
+            EXPECT_EQ(Attribute(e, "_label"), "Frame rate") << e;
         } else {
-            const std::string e = ElementWith(xml, "arg", option + " %");
-            if (e.rfind("<number", 0) != 0) {
-                ADD_FAILURE() << s.option << ": no number element passes it";
-                continue;
-            }
-            EXPECT_EQ(Attribute(e, "low"), std::to_string(s.low)) << s.option;
-            EXPECT_EQ(Attribute(e, "high"), std::to_string(s.high)) << s.option;
-            EXPECT_EQ(Attribute(e, "default"), std::to_string(s.defaultValue)) << s.option;
+            EXPECT_FALSE(HasAttribute(e, "convert")) << e;
             EXPECT_EQ(Attribute(e, "_label"), s.label) << s.option;
+        }
+        // The program reads the slider's ends and default back as the table's.
+        const std::pair<const char*, int32_t> ends[] = {
+            {"low", s.low}, {"high", s.high}, {"default", s.defaultValue}};
+        for (const auto& [name, expected] : ends) {
+            const Parsed p = Parse(Words(Attribute(e, "arg"), Attribute(e, name)));
+            ASSERT_TRUE(p.ok) << e << ": " << p.error;
+            EXPECT_EQ(p.s.*s.field, expected) << s.option << " " << name;
         }
     }
 }
 
-TEST(X11Documents, TheXmlPassesNoOptionTheProgramDoesNotTake) {
-    for (const std::string& e : Elements(Xml())) {
+TEST(X11Documents, TheXmlPassesOnlyWhatTheProgramTakes) {
+    const std::string xml = Xml();
+    int passed = 0;
+    for (const std::string& e : Elements(xml)) {
         for (const char* name : {"arg", "arg-set", "arg-unset"}) {
             bool found = false;
-            std::string option = Attribute(e, name, &found);
+            const std::string text = Attribute(e, name, &found);
             if (!found) continue;
-            ASSERT_EQ(option.rfind("--", 0), 0u) << e;
-            option = option.substr(2, option.find(' ') - 2);
-            const std::string plain = option.rfind("no-", 0) == 0 ? option.substr(3) : option;
-            const SettingInfo* s = FindSettingByOption(plain.c_str());
-            bool front = false;
-            for (const char* f : kFrontOptions)
-                front = front || option == f;
-            EXPECT_TRUE(front || (s && (plain == option || IsSwitchSetting(*s)))) << e;
+            ++passed;
+            const Parsed p = Parse(Words(text, Attribute(e, "default")));
+            EXPECT_TRUE(p.ok) << e << ": " << p.error;
         }
     }
+    EXPECT_GT(passed, 0);
+    EXPECT_EQ(ElementWith(xml, "arg", "--root").rfind("<command", 0), 0u);
+    EXPECT_EQ(ElementWith(xml, "arg-set", "--fps").rfind("<boolean", 0), 0u);
+}
+
+TEST(X11Documents, TheXmlDescriptionEndsWithItsAuthorsAndYear) {
+    const std::string xml = Xml();
+    const size_t start = xml.find("<_description>");
+    const size_t end = xml.find("</_description>");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::istringstream lines(xml.substr(start, end - start));
+    std::string last;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find_first_not_of(" \t") != std::string::npos) last = line;
+    EXPECT_TRUE(std::regex_match(last, std::regex("Written by [^;]+; [0-9]{4}\\."))) << last;
 }
 
 TEST(X11Documents, TheManualPageGivesEverySettingsRangeAndDefault) {
@@ -171,39 +265,47 @@ TEST(X11Documents, TheManualPageGivesEverySettingsRangeAndDefault) {
     const std::string synopsis = page.substr(0, page.find(".SH DESCRIPTION"));
     for (const SettingInfo& s : kSettingTable) {
         if (!s.option) continue;
-        const ManEntry* entry = nullptr;
-        for (const ManEntry& e : entries)
-            if (HeadNames(e.head, s.option)) entry = &e;
+        const ManEntry* entry = EntryOf(entries, s.option);
         if (!entry) {
             ADD_FAILURE() << s.option << ": no entry under OPTIONS";
             continue;
         }
         if (IsSwitchSetting(s)) {
-            EXPECT_NE(synopsis.find("\\-\\-[no\\-]" + Roff(s.option) + "]"), std::string::npos)
+            EXPECT_NE(synopsis.find("[\\-[no\\-]" + Roff(s.option) + "]"), std::string::npos)
                 << s.option;
             EXPECT_NE(entry->body.find(s.defaultValue ? "On by default." : "Off by default."),
                       std::string::npos)
                 << s.option << ": " << entry->body;
         } else {
-            EXPECT_NE(synopsis.find("[\\-\\-" + Roff(s.option) + " "), std::string::npos)
-                << s.option;
-            const std::string range = std::to_string(s.low) + " to " + std::to_string(s.high) +
-                                      "; default " + std::to_string(s.defaultValue) + ".";
+            EXPECT_NE(synopsis.find("[\\-" + Roff(s.option) + " "), std::string::npos) << s.option;
+            const std::string range = InOptionUnit(s, s.low) + " to " + InOptionUnit(s, s.high) +
+                                      "; default " + InOptionUnit(s, s.defaultValue) + ".";
             EXPECT_NE(entry->body.find(range), std::string::npos)
                 << s.option << ": " << entry->body;
         }
     }
 }
 
-TEST(X11Documents, TheManualPageDescribesNoOptionTheProgramDoesNotTake) {
-    for (const ManEntry& e : ManEntries(ManPage())) {
-        if (e.head.find("\\-\\-") == std::string::npos) continue;
-        bool known = false;
-        for (const SettingInfo& s : kSettingTable)
-            known = known || (s.option && HeadNames(e.head, s.option));
-        for (const char* f : kFrontOptions)
-            known = known || HeadNames(e.head, f);
-        EXPECT_TRUE(known) << e.head;
+TEST(X11Documents, TheManualPageDescribesExactlyTheOptionsOfTheUsage) {
+    const std::vector<ManEntry> entries = ManEntries(ManPage());
+    for (const ManEntry& e : entries)
+        for (const std::string& option : HeadOptions(e.head))
+            EXPECT_TRUE(ProgramTakes(option)) << e.head;
+    char usage[2048];
+    FormatUsage(usage, sizeof usage);
+    const std::string text = usage;
+    std::set<std::string> names;
+    const std::regex option("(^|[ \\[|])-{1,2}(\\[no-\\])?([a-z][a-z-]*)");
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), option);
+         m != std::sregex_iterator(); ++m)
+        names.insert((*m)[3].str());
+    for (const SettingInfo& s : kSettingTable) {
+        if (!s.option) continue;
+        EXPECT_EQ(names.count(s.option), 1u) << s.option << ": not in " << text;
+    }
+    for (const std::string& name : names) {
+        EXPECT_TRUE(ProgramTakes("-" + name)) << name;
+        EXPECT_NE(EntryOf(entries, name), nullptr) << name << ": no entry under OPTIONS";
     }
 }
 
