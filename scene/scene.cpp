@@ -55,8 +55,8 @@ static Signal* CreateRadiusGraph() {
 }
 
 // Rows 26..28: the height column; returns heightRoot.
-static Signal* CreateHeightGraph() {
-    Signal* slope = CreateConstant(2000 / settings.count);
+static Signal* CreateHeightGraph(int32_t count) {
+    Signal* slope = CreateConstant(2000 / count);
     Signal* base = CreateConstant(-1000);
     return CreateRamp(base, slope);
 }
@@ -93,10 +93,10 @@ void BuildScene() {
     scene.scratch = rows + 4 * count;
     scene.count = count;
     // A failed reservation leaves every root null: the chain then sits still at zero.
-    ReserveSignals(kSignalsPerBuild);
+    ReserveSignals(kSignalsPerBuild, count);
     scene.angleRoot = CreateAngleGraph();
     scene.radiusRoot = CreateRadiusGraph();
-    scene.heightRoot = CreateHeightGraph();
+    scene.heightRoot = CreateHeightGraph(count);
     scene.hueRoot = CreateHueGraph();
     AdvanceScene();
 }

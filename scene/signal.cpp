@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-SignalEngine signalEngine = {1u, {nullptr, &signalEngine.chain.first}, nullptr, 0, 0};
+SignalEngine signalEngine = {1u, {nullptr, &signalEngine.chain.first}, nullptr, 0, 0, 0};
 
 int32_t NextRandom() {
     signalEngine.randomState = signalEngine.randomState * 214013u + 2531011u;
@@ -23,16 +23,18 @@ void ReleaseSignals() {
     signalEngine.block = nullptr;
     signalEngine.blockCapacity = 0;
     signalEngine.blockUsed = 0;
+    signalEngine.count = 0;
     signalEngine.chain.first = nullptr;
     signalEngine.chain.tail = &signalEngine.chain.first;
 }
 
-int ReserveSignals(int32_t capacity) {
+int ReserveSignals(int32_t capacity, int32_t count) {
     ReleaseSignals();
-    if (capacity <= 0) return 0;
+    if (capacity <= 0 || count < 1 || count > kMaxCount) return 0;
     signalEngine.block = new (std::nothrow) Signal[capacity];
     if (!signalEngine.block) return 0;
     signalEngine.blockCapacity = capacity;
+    signalEngine.count = count;
     return 1;
 }
 
@@ -106,7 +108,7 @@ Signal* CreateRamp(Signal* base, Signal* slope) {
 Signal* CreateDelayLine(Signal* input) {
     Signal* s = CreateSignal(DelayLine);
     if (!s) return nullptr;
-    const int32_t count = settings.count;
+    const int32_t count = signalEngine.count;
     s->delayLine.input = input;
     s->delayLine.offset = count - 1;
     const int32_t start = EvaluateSignal(input, 0);
@@ -146,7 +148,7 @@ int32_t EvaluateSignal(const Signal* s, int32_t i) {
         case DelayLine: {
             // offset + i stays below twice the count for the chain's elements, so one
             // subtraction saves a division on the hot path.
-            const int32_t count = settings.count;
+            const int32_t count = signalEngine.count;
             int32_t k = s->delayLine.offset + i;
             if (k >= count) k -= count;
             if (k >= count) k %= count;
@@ -181,7 +183,7 @@ void EvaluateSignalRow(const Signal* s, int32_t first, int32_t n, int32_t* out, 
     switch (s->kind) {
     case DelayLine: {
         // The ring read from the offset on is two contiguous runs of slots.
-        const int32_t count = settings.count;
+        const int32_t count = signalEngine.count;
         if (n > count || first < 0 || first >= count) break;
         int32_t start = s->delayLine.offset + first;
         if (start >= count) start -= count;
@@ -290,7 +292,7 @@ void StepSignalChain() {
         case DrivenWrap: StepDrivenWrap(s->drivenWrap); break;
         case DelayLine: {
             DelayLineData& d = s->delayLine;
-            if (--d.offset < 0) d.offset += settings.count;
+            if (--d.offset < 0) d.offset += signalEngine.count;
             d.slots[d.offset] = EvaluateSignal(d.input, 0);
             break;
         }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "scene/scene.h"
@@ -200,6 +201,30 @@ TEST_F(SceneTest, SameBuildsGiveTheSameTables) {
         EXPECT_EQ(scene.elements[i].x, first[i].x);
         EXPECT_EQ(scene.elements[i].y, first[i].y);
         EXPECT_EQ(scene.elements[i].blue, first[i].blue);
+    }
+}
+
+// The scene draws the chain it was built for: a count changed after the build (a reload of
+// the settings, say) waits for the next build and changes nothing of the frames before it.
+TEST_F(SceneTest, FramesKeepTheCountOfTheBuild) {
+    constexpr int kFrames = 400;
+    BuildScene();
+    for (int f = 0; f < kFrames; ++f)
+        AdvanceScene();
+    Element expected[40];
+    std::memcpy(expected, scene.elements, sizeof expected);
+    const uint32_t expectedState = signalEngine.randomState;
+
+    for (int32_t changed : {0, 1000, 1, 300}) {
+        signalEngine.randomState = 1;
+        settings.count = 40;
+        BuildScene();
+        settings.count = changed;
+        for (int f = 0; f < kFrames; ++f)
+            AdvanceScene();
+        ASSERT_EQ(scene.count, 40) << "count " << changed;
+        EXPECT_EQ(std::memcmp(scene.elements, expected, sizeof expected), 0) << "count " << changed;
+        EXPECT_EQ(signalEngine.randomState, expectedState) << "count " << changed;
     }
 }
 
