@@ -26,7 +26,7 @@ class SceneTest : public ::testing::Test {
     }
 };
 
-// The k-th Signal of the chain (row k + 1 of a build).
+// The Signal created row-th (from 1) by the build, found through the chain's creation order.
 const Signal* Row(int row) {
     const Signal* s = signalEngine.chain.first;
     for (int k = 1; k < row && s; ++k)
@@ -139,6 +139,11 @@ TEST_F(SceneTest, HueBecomesColour) {
         {3600, 0, 0, 1},
         {1199, 1199 / 1200.0f, 0, 1 / 1200.0f},
         {2399, 1 / 1200.0f, 1199 / 1200.0f, 0},
+        // The hue graph never leaves the circle; a hue off it is shown as the nearer end.
+        {-1, 0, 0, 1},
+        {3601, 0, 0, 1},
+        {INT32_MIN, 0, 0, 1},
+        {INT32_MAX, 0, 0, 1},
     };
     for (const auto& c : cases) {
         hue.constant.value = c.hue;

@@ -307,7 +307,17 @@ TEST_F(SignalEngineTest, RowEvaluationAgreesWithElementEvaluation) {
     Signal* ramp = CreateRamp(inner, delayedBounce);
     Signal* outer = CreateSelector(delayedPhase, ramp, inner, CreateConstant(-7), delayedRising);
     Signal* top = CreateRamp(outer, CreateRamp(delayedPhase, CreateConstant(3)));
-    const Signal* roots[] = {top, outer, inner, ramp, delayedPhase, nullptr, driven};
+    // Ramps with a base the same for every element, with and without such a slope, and a
+    // selector whose picks hold for longer stretches of the chain and change in either bit.
+    Signal* turning = CreateRamp(driven, delayedBounce);
+    Signal* column = CreateRamp(CreateConstant(-1000), CreateConstant(50));
+    Signal* slowPhase = CreateRandomPhaseCounter(9, 20);
+    Signal* shuffled = CreateSelector(slowPhase, CreateConstant(0), CreateConstant(2),
+                                      CreateConstant(1), CreateConstant(3));
+    Signal* slow =
+        CreateSelector(CreateDelayLine(shuffled), delayedRising, delayedBounce, counter, nullptr);
+    const Signal* roots[] = {top,     outer,  inner,   ramp,   delayedPhase,
+                             nullptr, driven, turning, column, slow};
 
     int32_t row[40], scratch[8 * 40];
     const struct { int32_t first, n; } ranges[] = {{0, 40}, {0, 17}, {23, 17}, {39, 1}, {5, 35}};
