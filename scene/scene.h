@@ -39,7 +39,8 @@ extern Scene scene;
 
 // Replaces the graphs and the table for the current `settings.count`, then advances once.
 void BuildScene();
-// Fills the table from the roots, then steps the signal chain. Does nothing when empty.
+// Fills the table from the roots, then steps the signal chain. Does nothing when empty. The
+// scene keeps the count it was built with; a change of `settings.count` waits for a build.
 void AdvanceScene();
 // Releases the graphs and the table; the scene is empty afterwards.
 void ReleaseScene();

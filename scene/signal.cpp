@@ -176,16 +176,16 @@ static bool IsUniform(const Signal* s) {
     return !s || (s->kind != DelayLine && s->kind != Ramp && s->kind != Selector);
 }
 
-// The loops below have no branch per element, so that the compiler can run them on vectors.
+// The row loops below have no branch per element, so that the compiler can run them on
+// vectors; only where a run of picks ends is a short stretch gone through one by one.
 
 static void FillRow(int32_t* out, int32_t n, int32_t value) {
     for (int32_t i = 0; i < n; ++i)
         out[i] = value;
 }
 
-// The end of the run of picks that starts at i with choice k. Whole blocks are tested first,
-// each without a branch per element; only the block where the run ends is gone through one
-// by one.
+// The end of the run of picks that starts at i with choice k: whole blocks first, then the
+// elements of the block in which the run ends.
 static int32_t RunEnd(const int32_t* picks, int32_t i, int32_t n, int32_t k) {
     constexpr int32_t kBlock = 8;
     int32_t end = i + 1;
