@@ -1,0 +1,169 @@
+// The page of the web edition: settings from the query string, a canvas filling the window
+// at the device's pixel ratio, and the saver's frame timer; `?frame=N` draws frame N and
+// stops. The page reports its state in `globalThis.veltrinePage`.
+import { advanceScene, buildScene, getOption, loadModel, setOption } from './model.mjs';
+import { advanceSpin, createRenderer, drawScene, setProjection } from './renderer.mjs';
+
+// As veltrine-render's --frame.
+const kMaxFrame = 10000000;
+
+const page = {
+  state: 'starting', // then 'running', 'stopped' (after ?frame=N) or 'failed'
+  frames: 0, // frames drawn
+  builds: 0,
+  width: 0,
+  height: 0,
+  settings: null,
+};
+globalThis.veltrinePage = page;
+
+const canvas = document.getElementById('veltrine');
+let model = null;
+let gl = null;
+let timer = 0;
+let next = 0;
+let frameOnly = 0;
+
+function decodeBase64(text) {
+  const raw = atob(text.trim());
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+  return bytes;
+}
+
+// `frame=N` with N in 1..kMaxFrame; anything else runs the animation.
+function readFrame(query) {
+  const text = query.get('frame');
+  if (text === null || !/^[0-9]{1,8}$/.test(text)) return 0;
+  const n = Number(text);
+  return n >= 1 && n <= kMaxFrame ? n : 0;
+}
+
+// Every other parameter is offered to the model's settings, which take the names and
+// ranges of the other editions and ignore what they do not know.
+function readSettings(query) {
+  for (const [name, value] of query) if (name !== 'frame') setOption(model, name, value);
+  const on = (name) => getOption(model, name) !== 0;
+  return {
+    count: getOption(model, 'count'),
+    delay: getOption(model, 'delay'),
+    edgewidth: getOption(model, 'edgewidth'),
+    wireframe: on('wireframe'),
+    addedges: on('addedges'),
+    rotateX: on('rotate-x'),
+    rotateY: on('rotate-y'),
+    rotateZ: on('rotate-z'),
+    culling: on('culling'),
+  };
+}
+
+function drawFrame() {
+  advanceScene(model);
+  drawScene(model.elements, model.elementFloats, model.count, page.settings);
+  ++page.frames;
+}
+
+// The saver's timer: one frame per `delay` milliseconds; a late frame moves the timer on
+// instead of bringing a burst of frames after it.
+function tick() {
+  timer = 0;
+  if (document.hidden || page.state !== 'running') return;
+  const now = performance.now();
+  if (now >= next) {
+    drawFrame();
+    next += page.settings.delay;
+    if (next < now) next = now;
+  }
+  timer = setTimeout(tick, Math.max(0, next - performance.now()));
+}
+
+function startTimer() {
+  if (timer || document.hidden || page.state !== 'running' || !page.builds) return;
+  next = performance.now();
+  tick();
+}
+
+function stopTimer() {
+  if (timer) clearTimeout(timer);
+  timer = 0;
+}
+
+// A new size rebuilds the scene and sets the projection, as the saver does on WM_SIZE.
+function resize(width, height) {
+  if (page.state === 'stopped' || (width === page.width && height === page.height)) return;
+  canvas.width = width;
+  canvas.height = height;
+  page.width = width;
+  page.height = height;
+  buildScene(model);
+  setProjection(width, height);
+  ++page.builds;
+  if (frameOnly) {
+    for (let f = 1; f < frameOnly; ++f) {
+      advanceScene(model);
+      advanceSpin();
+    }
+    drawFrame();
+    page.state = 'stopped';
+    return;
+  }
+  startTimer();
+}
+
+function onResize(entries) {
+  const entry = entries[entries.length - 1];
+  const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+  if (box) resize(box.inlineSize, box.blockSize);
+  else
+    resize(
+      Math.round(entry.contentRect.width * devicePixelRatio),
+      Math.round(entry.contentRect.height * devicePixelRatio),
+    );
+}
+
+function askFullScreen() {
+  const root = document.documentElement;
+  if (document.fullscreenElement || !root.requestFullscreen) return;
+  root.requestFullscreen().catch(() => {});
+}
+
+function fail() {
+  page.state = 'failed';
+  document.getElementById('failure').hidden = false;
+}
+
+async function start() {
+  gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false });
+  if (!gl || typeof WebAssembly !== 'object') return fail();
+  const wasm = document.getElementById('veltrine-wasm');
+  model = await loadModel(decodeBase64(wasm.textContent));
+  const query = new URLSearchParams(location.search);
+  frameOnly = readFrame(query);
+  page.settings = readSettings(query);
+  if (!createRenderer(gl, page.settings.count)) return fail();
+  page.state = 'running';
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) stopTimer();
+    else startTimer();
+  });
+  canvas.addEventListener('webglcontextlost', (event) => {
+    event.preventDefault();
+    stopTimer();
+  });
+  canvas.addEventListener('webglcontextrestored', () => {
+    if (!createRenderer(gl, page.settings.count)) return fail();
+    setProjection(page.width, page.height);
+    startTimer();
+  });
+  addEventListener('click', askFullScreen);
+  addEventListener('keydown', askFullScreen);
+  const observer = new ResizeObserver(onResize);
+  try {
+    observer.observe(canvas, { box: 'device-pixel-content-box' });
+  } catch {
+    observer.observe(canvas);
+  }
+}
+
+start().catch(fail);
