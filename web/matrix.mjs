@@ -15,10 +15,6 @@ export function loadIdentity(m) {
   m[0] = m[5] = m[10] = m[15] = 1;
 }
 
-export function copyMatrix(to, from) {
-  to.set(from);
-}
-
 // m = m × operand
 function multiplyOperand(m) {
   for (let col = 0; col < 4; ++col) {

@@ -19,8 +19,10 @@ export async function loadModel(bytes) {
   };
 }
 
-// Writes `text` as a zero-terminated string into text slot `slot`; false if it does not fit.
+// Writes `text` as a zero-terminated string into text slot `slot`; false if it does not fit
+// or holds a zero, which would cut it short.
 function putText(model, slot, text) {
+  if (text.includes('\0')) return false;
   const start = model.texts + slot * model.textBytes;
   const room = new Uint8Array(model.exports.memory.buffer, start, model.textBytes);
   const { read, written } = encoder.encodeInto(text, room.subarray(0, model.textBytes - 1));

@@ -21,7 +21,9 @@ const canvas = document.getElementById('veltrine');
 let model = null;
 let gl = null;
 let timer = 0;
-let next = 0;
+// When the next frame is due, in performance.now() milliseconds; a typed array holds it
+// without a new number object for every frame.
+const due = new Float64Array(1);
 let frameOnly = 0;
 
 function decodeBase64(text) {
@@ -59,7 +61,7 @@ function readSettings(query) {
 
 function drawFrame() {
   advanceScene(model);
-  drawScene(model.elements, model.elementFloats, model.count, page.settings);
+  drawScene(model.elements, model.count, page.settings);
   ++page.frames;
 }
 
@@ -69,17 +71,17 @@ function tick() {
   timer = 0;
   if (document.hidden || page.state !== 'running') return;
   const now = performance.now();
-  if (now >= next) {
+  if (now >= due[0]) {
     drawFrame();
-    next += page.settings.delay;
-    if (next < now) next = now;
+    due[0] += page.settings.delay;
+    if (due[0] < now) due[0] = now;
   }
-  timer = setTimeout(tick, Math.max(0, next - performance.now()));
+  timer = setTimeout(tick, Math.max(0, Math.ceil(due[0] - performance.now())));
 }
 
 function startTimer() {
   if (timer || document.hidden || page.state !== 'running' || !page.builds) return;
-  next = performance.now();
+  due[0] = performance.now();
   tick();
 }
 
@@ -110,15 +112,21 @@ function resize(width, height) {
   startTimer();
 }
 
-function onResize(entries) {
-  const entry = entries[entries.length - 1];
-  const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-  if (box) resize(box.inlineSize, box.blockSize);
-  else
-    resize(
-      Math.round(entry.contentRect.width * devicePixelRatio),
-      Math.round(entry.contentRect.height * devicePixelRatio),
-    );
+// The canvas's size in device pixels; called for every change of its size in CSS pixels
+// and of the device's pixel ratio (a window moved to another screen).
+function onResize() {
+  resize(
+    Math.round(canvas.clientWidth * devicePixelRatio),
+    Math.round(canvas.clientHeight * devicePixelRatio),
+  );
+}
+
+function watchPixelRatio() {
+  const query = matchMedia(`(resolution: ${devicePixelRatio}dppx)`);
+  query.addEventListener('change', () => {
+    onResize();
+    watchPixelRatio();
+  }, { once: true });
 }
 
 function askFullScreen() {
@@ -158,12 +166,8 @@ async function start() {
   });
   addEventListener('click', askFullScreen);
   addEventListener('keydown', askFullScreen);
-  const observer = new ResizeObserver(onResize);
-  try {
-    observer.observe(canvas, { box: 'device-pixel-content-box' });
-  } catch {
-    observer.observe(canvas);
-  }
+  new ResizeObserver(onResize).observe(canvas);
+  watchPixelRatio();
 }
 
 start().catch(fail);

@@ -12,35 +12,72 @@ const kViewScale = 4;
 const kViewTiltX = -45;
 const kOutlineGrey = Math.fround(0.6);
 
-// The fields of one Element in the model's table.
-const kX = 0, kY = 1, kZ = 2, kHalfSize = 3, kTwist = 4, kRed = 5;
+// The static part of the geometry, the same for every element: per vertex the corners at
+// the start and end of its edge (0 left, 1 bottom, 2 right, 3 top), where along the edge it
+// lies (0 start, 1 end), and its side of the edge (-1 or +1; 0 for a corner of the filled
+// square, which stands at its start corner). An element's outline comes first, each edge
+// as two triangles, then its filled square as two.
+const kFloatsPerVertex = 4;
+const kOutlineVertices = 4 * 6;
+const kFillVertices = 6;
+function elementGeometry() {
+  const v = [];
+  for (let k = 0; k < 4; ++k)
+    for (const [along, side] of [[0, -1], [1, -1], [1, 1], [0, -1], [1, 1], [0, 1]])
+      v.push(k, (k + 1) % 4, along, side);
+  for (const k of [0, 1, 2, 0, 2, 3]) v.push(k, k, 0, 0);
+  return new Float32Array(v);
+}
 
-// A vertex: the start and end of its edge in scene coordinates, where along the edge it
-// lies (0 start, 1 end), its side of the edge (-1 or +1; 0 for a filled square's corner,
-// which then stands at `start`), and its colour.
-const kFloatsPerVertex = 12;
-const kVerticesPerOutline = 4 * 6;
-const kVerticesPerFill = 6;
-// The six vertices of an edge's two triangles: where along the edge, and on which side.
-const kEdgeVertices = [0, -1, 1, -1, 1, 1, 0, -1, 1, 1, 0, 1];
+// The element table goes to WebGL as it is, one instance per element: x, y, z, halfSize,
+// then twist, then red, green, blue, alpha (the order of Element's fields).
+const kElementBytes = 9 * 4;
 
 const kVertexShader = `
-attribute vec3 start;
-attribute vec3 end;
+attribute vec2 corners;
 attribute vec2 place;
+attribute vec4 centre;
+attribute float twist;
 attribute vec4 colour;
-uniform mat4 transform;
+uniform mat4 view; // projection, camera, view scale and tilt
+uniform vec3 spinAxis; // (0, 0, 0) for no spin
+uniform float spinAngle; // degrees
 uniform vec2 halfViewport;
-uniform float halfWidth;
+uniform float lineWidth;
+uniform vec4 outlineColour;
 varying vec4 fragmentColour;
+
+// The square stands on a corner: left, bottom, right, top, counter-clockwise.
+vec4 corner(float k) {
+  float h = centre.w;
+  vec2 d = k < 0.5 ? vec2(-h, -twist) : k < 1.5 ? vec2(twist, -h)
+         : k < 2.5 ? vec2(h, twist) : vec2(-twist, h);
+  return vec4(centre.xy + d, centre.z, 1.0);
+}
+
+// As glRotatef: about the axis through the scene's origin, counter-clockwise.
+mat4 spin() {
+  if (spinAxis == vec3(0.0)) return mat4(1.0);
+  vec3 u = normalize(spinAxis);
+  float c = cos(radians(spinAngle));
+  float s = sin(radians(spinAngle));
+  float t = 1.0 - c;
+  return mat4(u.x * u.x * t + c, u.y * u.x * t + u.z * s, u.x * u.z * t - u.y * s, 0.0,
+              u.x * u.y * t - u.z * s, u.y * u.y * t + c, u.y * u.z * t + u.x * s, 0.0,
+              u.x * u.z * t + u.y * s, u.y * u.z * t - u.x * s, u.z * u.z * t + c, 0.0,
+              0.0, 0.0, 0.0, 1.0);
+}
+
 void main() {
-  fragmentColour = colour;
-  vec4 a = transform * vec4(start, 1.0);
+  mat4 transform = view * spin();
+  vec4 a = transform * corner(corners.x);
   if (place.y == 0.0) {
+    fragmentColour = colour;
     gl_Position = a;
     return;
   }
-  vec4 b = transform * vec4(end, 1.0);
+  fragmentColour = outlineColour;
+  vec4 b = transform * corner(corners.y);
   vec2 pa = a.xy / a.w * halfViewport;
   vec2 pb = b.xy / b.w * halfViewport;
   vec2 d = pb - pa;
@@ -48,7 +85,7 @@ void main() {
   // axis. The offset's sign keeps the triangles counter-clockwise: outlines are never culled.
   vec2 minor = abs(d.x) >= abs(d.y) ? vec2(0.0, 1.0) : vec2(1.0, 0.0);
   if (d.x * minor.y - d.y * minor.x < 0.0) minor = -minor;
-  vec2 p = mix(pa, pb, place.x) + place.y * halfWidth * minor;
+  vec2 p = mix(pa, pb, place.x) + place.y * 0.5 * lineWidth * minor;
   gl_Position = vec4(p / halfViewport, mix(a.z / a.w, b.z / b.w, place.x), 1.0);
 }`;
 
@@ -64,14 +101,13 @@ void main() {
 export const renderer = {
   spinAngle: 0,
   gl: null,
+  instancing: null, // ANGLE_instanced_arrays
   program: null,
-  buffer: null,
-  vertices: new Float32Array(0),
-  capacity: 0, // elements that `vertices` has room for
-  upload: new Float32Array(0), // the part of `vertices` the last frame filled
-  camera: createMatrix(), // projection × camera translation, set by setProjection
-  transform: createMatrix(),
-  transformFloats: new Float32Array(16),
+  geometry: null, // the buffer of elementGeometry()
+  elements: null, // the buffer the element table goes into every frame
+  capacity: 0, // elements that `elements` has room for
+  view: createMatrix(), // projection, camera, view scale and tilt, set by setProjection
+  viewFloats: new Float32Array(16),
   extent: [0, 0, 0, 0],
   locations: null,
 };
@@ -93,6 +129,8 @@ function linkProgram(gl) {
   if (program) {
     gl.attachShader(program, vertex);
     gl.attachShader(program, fragment);
+    // Some WebGL implementations need attribute 0 to advance per vertex.
+    gl.bindAttribLocation(program, 0, 'corners');
     gl.linkProgram(program);
   }
   if (vertex) gl.deleteShader(vertex);
@@ -102,37 +140,43 @@ function linkProgram(gl) {
   return null;
 }
 
-// Sets up the program and one vertex buffer with room for `maxElements` elements, outlines
-// and fills. Returns true on success; on failure nothing is left behind.
+// Points the attribute `name` at `size` floats, `offset` bytes into each `stride`; with
+// `divisor` 1 it advances once per element instead of once per vertex.
+function pointAttribute(name, size, stride, offset, divisor) {
+  const gl = renderer.gl;
+  const location = gl.getAttribLocation(renderer.program, name);
+  gl.enableVertexAttribArray(location);
+  gl.vertexAttribPointer(location, size, gl.FLOAT, false, stride, offset);
+  renderer.instancing.vertexAttribDivisorANGLE(location, divisor);
+}
+
+// Sets up the program and the two buffers, one with room for `maxElements` elements.
+// Returns true on success; on failure nothing is left behind.
 export function createRenderer(gl, maxElements) {
-  const program = linkProgram(gl);
-  const buffer = program ? gl.createBuffer() : null;
-  if (!buffer) {
+  const instancing = gl.getExtension('ANGLE_instanced_arrays');
+  const program = instancing ? linkProgram(gl) : null;
+  const geometry = program ? gl.createBuffer() : null;
+  const elements = geometry ? gl.createBuffer() : null;
+  if (!elements) {
+    if (geometry) gl.deleteBuffer(geometry);
     if (program) gl.deleteProgram(program);
     return false;
   }
-  const vertexCount = maxElements * (kVerticesPerOutline + kVerticesPerFill);
-  renderer.vertices = new Float32Array(vertexCount * kFloatsPerVertex);
-  renderer.capacity = maxElements;
-  renderer.upload = renderer.vertices.subarray(0, 0);
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-  gl.bufferData(gl.ARRAY_BUFFER, renderer.vertices.byteLength, gl.DYNAMIC_DRAW);
+  Object.assign(renderer, { gl, instancing, program, geometry, elements, capacity: maxElements });
   gl.useProgram(program);
-  const stride = kFloatsPerVertex * 4;
-  const attributes = [['start', 3, 0], ['end', 3, 3], ['place', 2, 6], ['colour', 4, 8]];
-  for (const [name, size, offset] of attributes) {
-    const location = gl.getAttribLocation(program, name);
-    gl.enableVertexAttribArray(location);
-    gl.vertexAttribPointer(location, size, gl.FLOAT, false, stride, offset * 4);
-  }
-  renderer.locations = {
-    transform: gl.getUniformLocation(program, 'transform'),
-    halfViewport: gl.getUniformLocation(program, 'halfViewport'),
-    halfWidth: gl.getUniformLocation(program, 'halfWidth'),
-  };
-  renderer.gl = gl;
-  renderer.program = program;
-  renderer.buffer = buffer;
+  gl.bindBuffer(gl.ARRAY_BUFFER, geometry);
+  gl.bufferData(gl.ARRAY_BUFFER, elementGeometry(), gl.STATIC_DRAW);
+  pointAttribute('corners', 2, kFloatsPerVertex * 4, 0, 0);
+  pointAttribute('place', 2, kFloatsPerVertex * 4, 8, 0);
+  gl.bindBuffer(gl.ARRAY_BUFFER, elements);
+  gl.bufferData(gl.ARRAY_BUFFER, maxElements * kElementBytes, gl.DYNAMIC_DRAW);
+  pointAttribute('centre', 4, kElementBytes, 0, 1);
+  pointAttribute('twist', 1, kElementBytes, 16, 1);
+  pointAttribute('colour', 4, kElementBytes, 20, 1);
+  renderer.locations = {};
+  for (const name of ['view', 'spinAxis', 'spinAngle', 'halfViewport', 'lineWidth'])
+    renderer.locations[name] = gl.getUniformLocation(program, name);
+  gl.uniform4f(gl.getUniformLocation(program, 'outlineColour'), kOutlineGrey, kOutlineGrey, kOutlineGrey, 1);
   return true;
 }
 
@@ -144,10 +188,14 @@ export function setProjection(width, height) {
   if (!frustumExtent(width, height, e)) return;
   gl.viewport(0, 0, width, height);
   gl.uniform2f(renderer.locations.halfViewport, width / 2, height / 2);
-  const m = renderer.camera;
+  const m = renderer.view;
   loadIdentity(m);
   frustum(m, e[0], e[1], e[2], e[3], kFrustumNear, kFrustumFar);
   translate(m, 0, 0, -kCameraDistance);
+  scale(m, kViewScale, kViewScale, kViewScale);
+  rotate(m, kViewTiltX, 1, 0, 0);
+  renderer.viewFloats.set(m);
+  gl.uniformMatrix4fv(renderer.locations.view, false, renderer.viewFloats);
 }
 
 // One degree per frame; at 360 it becomes 0, so the value 360 is never drawn.
@@ -156,97 +204,29 @@ export function advanceSpin() {
   if (renderer.spinAngle >= 360) renderer.spinAngle = 0;
 }
 
-function putVertex(v, at, sx, sy, ex, ey, z, along, side, red, green, blue, alpha) {
-  const o = at * kFloatsPerVertex;
-  v[o] = sx;
-  v[o + 1] = sy;
-  v[o + 2] = z;
-  v[o + 3] = ex;
-  v[o + 4] = ey;
-  v[o + 5] = z;
-  v[o + 6] = along;
-  v[o + 7] = side;
-  v[o + 8] = red;
-  v[o + 9] = green;
-  v[o + 10] = blue;
-  v[o + 11] = alpha;
-}
-
-// The two triangles of one outline edge, in the outline's grey; returns the next vertex.
-function putEdge(v, at, sx, sy, ex, ey, z) {
-  for (let k = 0; k < kEdgeVertices.length; k += 2) {
-    const along = kEdgeVertices[k], side = kEdgeVertices[k + 1];
-    putVertex(v, at++, sx, sy, ex, ey, z, along, side, kOutlineGrey, kOutlineGrey, kOutlineGrey, 1);
-  }
-  return at;
-}
-
-function putCorner(v, at, x, y, z, red, green, blue, alpha) {
-  putVertex(v, at, x, y, x, y, z, 0, 0, red, green, blue, alpha);
-}
-
-// Writes the vertices of elements[0..count-1]: per element its outline (if any) and then
-// its filled square (unless wireframe), so later elements cover earlier ones, and a square
-// covers the inner half of its own outline. Returns the number of vertices.
-function fillVertices(elements, stride, count, outline, fill) {
-  const v = renderer.vertices;
-  let at = 0;
-  for (let i = 0; i < count; ++i) {
-    const b = i * stride;
-    const x = elements[b + kX], y = elements[b + kY], z = elements[b + kZ];
-    const h = elements[b + kHalfSize], t = elements[b + kTwist];
-    // The square stands on a corner: left, bottom, right, top, counter-clockwise.
-    const x1 = x - h, y1 = y - t;
-    const x2 = x + t, y2 = y - h;
-    const x3 = x + h, y3 = y + t;
-    const x4 = x - t, y4 = y + h;
-    if (outline) {
-      at = putEdge(v, at, x1, y1, x2, y2, z);
-      at = putEdge(v, at, x2, y2, x3, y3, z);
-      at = putEdge(v, at, x3, y3, x4, y4, z);
-      at = putEdge(v, at, x4, y4, x1, y1, z);
-    }
-    if (fill) {
-      const red = elements[b + kRed], green = elements[b + kRed + 1];
-      const blue = elements[b + kRed + 2], alpha = elements[b + kRed + 3];
-      putCorner(v, at++, x1, y1, z, red, green, blue, alpha);
-      putCorner(v, at++, x2, y2, z, red, green, blue, alpha);
-      putCorner(v, at++, x3, y3, z, red, green, blue, alpha);
-      putCorner(v, at++, x1, y1, z, red, green, blue, alpha);
-      putCorner(v, at++, x3, y3, z, red, green, blue, alpha);
-      putCorner(v, at++, x4, y4, z, red, green, blue, alpha);
-    }
-  }
-  return at;
-}
-
-// Advances the spin, clears, and draws elements[0..count-1] (`stride` floats each) as the
-// settings say: { wireframe, addedges, edgewidth, rotateX, rotateY, rotateZ, culling }.
-export function drawScene(elements, stride, count, s) {
+// Advances the spin, clears, and draws the first `count` elements of the table `elements`
+// (a Float32Array of the model's, at most the elements createRenderer made room for) as
+// the settings say: { wireframe, addedges, edgewidth,
+// rotateX, rotateY, rotateZ, culling }. Each element's outline comes before its filled
+// square, and later elements cover earlier ones.
+export function drawScene(elements, count, s) {
   const gl = renderer.gl;
   advanceSpin();
-  const m = renderer.transform;
-  m.set(renderer.camera);
-  scale(m, kViewScale, kViewScale, kViewScale);
-  rotate(m, kViewTiltX, 1, 0, 0);
-  if (s.rotateX || s.rotateY || s.rotateZ)
-    rotate(m, renderer.spinAngle, s.rotateX ? 1 : 0, s.rotateY ? 1 : 0, s.rotateZ ? 1 : 0);
-  renderer.transformFloats.set(m);
-  gl.uniformMatrix4fv(renderer.locations.transform, false, renderer.transformFloats);
-  gl.uniform1f(renderer.locations.halfWidth, s.edgewidth / 2);
+  // Only small integers go to WebGL here, so a frame makes no new number objects.
+  const l = renderer.locations;
+  gl.uniform3f(l.spinAxis, s.rotateX ? 1 : 0, s.rotateY ? 1 : 0, s.rotateZ ? 1 : 0);
+  gl.uniform1f(l.spinAngle, renderer.spinAngle);
+  gl.uniform1f(l.lineWidth, s.edgewidth);
 
   gl.clearColor(0, 0, 0, 0);
   gl.clear(gl.COLOR_BUFFER_BIT);
   if (s.culling) gl.enable(gl.CULL_FACE);
   else gl.disable(gl.CULL_FACE);
 
-  const n = Math.min(count, renderer.capacity);
-  const used = fillVertices(elements, stride, n, s.addedges || s.wireframe, !s.wireframe);
-  if (used === 0) return;
-  // The view of the filled part changes only with the count or the settings, which a page
-  // keeps; so a frame makes no new one.
-  if (renderer.upload.length !== used * kFloatsPerVertex)
-    renderer.upload = renderer.vertices.subarray(0, used * kFloatsPerVertex);
-  gl.bufferSubData(gl.ARRAY_BUFFER, 0, renderer.upload);
-  gl.drawArrays(gl.TRIANGLES, 0, used);
+  if (count <= 0 || count > renderer.capacity) return;
+  const outline = s.addedges || s.wireframe;
+  const first = outline ? 0 : kOutlineVertices;
+  const last = s.wireframe ? kOutlineVertices : kOutlineVertices + kFillVertices;
+  gl.bufferSubData(gl.ARRAY_BUFFER, 0, elements);
+  renderer.instancing.drawArraysInstancedANGLE(gl.TRIANGLES, first, last - first, count);
 }

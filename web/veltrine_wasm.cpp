@@ -17,14 +17,10 @@ struct OptionRange {
 };
 
 static const OptionRange kOptions[] = {
-    {"count", &Settings::count, 5, kMaxCount},
-    {"delay", &Settings::delay, 1, 1000},
-    {"edgewidth", &Settings::edgewidth, 1, 100},
-    {"wireframe", &Settings::wireframe, 0, 1},
-    {"addedges", &Settings::addedges, 0, 1},
-    {"rotate-x", &Settings::objrotX, 0, 1},
-    {"rotate-y", &Settings::objrotY, 0, 1},
-    {"rotate-z", &Settings::objrotZ, 0, 1},
+    {"count", &Settings::count, 5, kMaxCount},     {"delay", &Settings::delay, 1, 1000},
+    {"edgewidth", &Settings::edgewidth, 1, 100},   {"wireframe", &Settings::wireframe, 0, 1},
+    {"addedges", &Settings::addedges, 0, 1},       {"rotate-x", &Settings::objrotX, 0, 1},
+    {"rotate-y", &Settings::objrotY, 0, 1},        {"rotate-z", &Settings::objrotZ, 0, 1},
     {"culling", &Settings::backfaceculling, 0, 1},
 };
 
@@ -56,8 +52,12 @@ static int ParseDecimal(const char* text, int64_t* out) {
 static constexpr int32_t kTextBytes = 1024;
 static char texts[2 * kTextBytes];
 
-VELTRINE_EXPORT("veltrine_texts") char* VeltrineTexts() { return texts; }
-VELTRINE_EXPORT("veltrine_text_bytes") int32_t VeltrineTextBytes() { return kTextBytes; }
+VELTRINE_EXPORT("veltrine_texts") char* VeltrineTexts() {
+    return texts;
+}
+VELTRINE_EXPORT("veltrine_text_bytes") int32_t VeltrineTextBytes() {
+    return kTextBytes;
+}
 
 // Stores the decimal `value` into the setting named `option`, clamped into its range.
 // Returns 1 when stored; 0 for an unknown option or a value that is no number, which
@@ -79,12 +79,20 @@ VELTRINE_EXPORT("veltrine_get_option") int32_t VeltrineGetOption(const char* opt
     return o ? settings.*(o->field) : -1;
 }
 
-VELTRINE_EXPORT("veltrine_build") void VeltrineBuild() { BuildScene(); }
-VELTRINE_EXPORT("veltrine_advance") void VeltrineAdvance() { AdvanceScene(); }
+VELTRINE_EXPORT("veltrine_build") void VeltrineBuild() {
+    BuildScene();
+}
+VELTRINE_EXPORT("veltrine_advance") void VeltrineAdvance() {
+    AdvanceScene();
+}
 // The element table of the last build (null and 0 while the scene is empty). A build may
 // grow the memory, so the page looks the table up again after each one.
-VELTRINE_EXPORT("veltrine_elements") Element* VeltrineElements() { return scene.elements; }
-VELTRINE_EXPORT("veltrine_element_count") int32_t VeltrineElementCount() { return scene.count; }
+VELTRINE_EXPORT("veltrine_elements") Element* VeltrineElements() {
+    return scene.elements;
+}
+VELTRINE_EXPORT("veltrine_element_count") int32_t VeltrineElementCount() {
+    return scene.count;
+}
 // The floats of one Element, for reading the table as one array of floats.
 VELTRINE_EXPORT("veltrine_element_floats") int32_t VeltrineElementFloats() {
     return sizeof(Element) / sizeof(float);

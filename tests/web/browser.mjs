@@ -80,6 +80,9 @@ export async function launchBrowser() {
     on(listener) {
       listeners.push(listener);
     },
+    off(listener) {
+      listeners.splice(listeners.indexOf(listener), 1);
+    },
     async close() {
       const timeout = new Promise((resolve) => setTimeout(resolve, 5000, 'timeout'));
       browser.send('Browser.close').catch(() => {});
@@ -96,24 +99,28 @@ export async function launchBrowser() {
 
 // Opens `url` in a new tab whose viewport is width × height CSS pixels at `scale` device
 // pixels each, and waits for the load. Exceptions and console errors of the page gather in
-// page.errors.
+// page.errors, the URLs it asks for in page.requests.
 export async function openPage(browser, url, { width, height, scale = 1 }) {
   const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const send = (method, params) => browser.send(method, params, sessionId);
   const errors = [];
+  const requests = [];
   let loaded = null;
   const load = new Promise((resolve) => (loaded = resolve));
-  browser.on((m) => {
+  const listener = (m) => {
     if (m.sessionId !== sessionId) return;
     if (m.method === 'Runtime.exceptionThrown')
       errors.push(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text);
     if (m.method === 'Runtime.consoleAPICalled' && m.params.type === 'error')
       errors.push(m.params.args.map((a) => a.value ?? a.description).join(' '));
+    if (m.method === 'Network.requestWillBeSent') requests.push(m.params.request.url);
     if (m.method === 'Page.loadEventFired') loaded();
-  });
+  };
+  browser.on(listener);
   await send('Runtime.enable');
   await send('Page.enable');
+  await send('Network.enable');
   await send('Emulation.setDeviceMetricsOverride', {
     width,
     height,
@@ -128,6 +135,7 @@ export async function openPage(browser, url, { width, height, scale = 1 }) {
     sessionId,
     send,
     errors,
+    requests,
     // The value of a JavaScript expression in the page.
     async evaluate(expression) {
       const r = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
@@ -148,6 +156,7 @@ export async function openPage(browser, url, { width, height, scale = 1 }) {
       return Buffer.from(data, 'base64');
     },
     async close() {
+      browser.off(listener);
       await browser.send('Target.closeTarget', { targetId });
     },
   };

@@ -20,8 +20,11 @@ const { values: args } = parseArgs({
   },
 });
 
-// At most this share of a frame's pixels may differ in any channel.
-const kTolerance = 0.005;
+// Of the pixels lit in either picture, at most this share may differ in any channel. Runs
+// of this test measure 0.8 to 2.5 %; outlines a fifth too thin come to 7 to 10 %.
+const kTolerance = 0.04;
+// Fewer lit pixels than this would make the share meaningless.
+const kLeastLit = 2000;
 
 // veltrine-render's spelling of the page's settings: the one place to change when its
 // options change.
@@ -51,6 +54,8 @@ const kCases = [
     settings: { count: 60, wireframe: 1, edgewidth: 2, 'rotate-y': 1 },
   },
   { name: 'culling', size: [640, 480], frame: 150, settings: { culling: 1, 'rotate-x': 1 } },
+  // Half the CSS pixels, two device pixels each: the page draws the same 640x480 frame.
+  { name: 'pixel-ratio-2', size: [320, 240], scale: 2, frame: 60, settings: { 'rotate-y': 1 } },
   {
     name: 'count-300-thin',
     size: [400, 300],
@@ -64,9 +69,9 @@ const kCases = [
 const kWideCases = [
   { name: 'wide-defaults', size: [640, 360], frame: 100, settings: {} },
   {
-    name: 'wide-spinning-culling',
+    name: 'wide-spinning',
     size: [800, 340],
-    frame: 300,
+    frame: 60,
     settings: { culling: 1, 'rotate-x': 1, 'rotate-z': 1, edgewidth: 4 },
   },
 ];
@@ -80,8 +85,12 @@ after(async () => {
   if (browser) await browser.close();
 });
 
+function devicePixels(c) {
+  return c.size.map((side) => side * (c.scale || 1));
+}
+
 function renderFrame(c, frame, dir) {
-  const [w, h] = c.size;
+  const [w, h] = devicePixels(c);
   execFileSync(args.render, [
     '--size', `${w}x${h}`, '--frame', String(frame), '--out', dir, ...renderOptions(c.settings),
   ]);
@@ -91,7 +100,7 @@ function renderFrame(c, frame, dir) {
 async function pageFrame(c) {
   const [width, height] = c.size;
   const query = new URLSearchParams({ ...c.settings, frame: c.frame }).toString();
-  const page = await openPage(browser, fileUrl(args.page, query), { width, height });
+  const page = await openPage(browser, fileUrl(args.page, query), { width, height, scale: c.scale });
   try {
     await page.waitFor(`veltrinePage.state !== 'starting' && veltrinePage.state !== 'running'`);
     assert.equal(await page.evaluate('veltrinePage.state'), 'stopped');
@@ -103,7 +112,7 @@ async function pageFrame(c) {
 }
 
 for (const c of args.wide ? kWideCases : kCases) {
-  test(`${c.name} ${c.size.join('x')} frame ${c.frame}`, async () => {
+  test(`${c.name} ${devicePixels(c).join('x')} frame ${c.frame}`, async () => {
     const dir = join(args.out, c.name);
     mkdirSync(dir, { recursive: true });
     const web = await pageFrame(c);
@@ -111,12 +120,13 @@ for (const c of args.wide ? kWideCases : kCases) {
     const webPicture = decodePng(web);
     const same = comparePictures(webPicture, decodePng(renderFrame(c, c.frame, dir)));
     const next = comparePictures(webPicture, decodePng(renderFrame(c, c.frame + 1, dir)));
-    const allowed = Math.floor(kTolerance * same.pixels);
+    const allowed = Math.floor(kTolerance * same.lit);
     console.log(
-      `${c.name}: ${same.differing} of ${same.pixels} pixels differ from frame ${c.frame} ` +
-        `(${same.lit} lit, ${allowed} allowed); ${next.differing} from frame ${c.frame + 1}`,
+      `${c.name}: ${same.differing} of ${same.lit} lit pixels differ from frame ${c.frame} ` +
+        `(${((100 * same.differing) / same.lit).toFixed(2)} %, ${allowed} allowed); ` +
+        `${next.differing} from frame ${c.frame + 1}`,
     );
-    assert.ok(same.lit > allowed * 4, `too little drawn to compare: ${same.lit} lit pixels`);
+    assert.ok(same.lit >= kLeastLit, `too little drawn to compare: ${same.lit} lit pixels`);
     assert.ok(same.differing <= allowed, `${same.differing} pixels differ, ${allowed} allowed`);
     assert.ok(next.differing > allowed * 4, `frame ${c.frame + 1} differs by ${next.differing} only`);
   });
