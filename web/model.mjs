@@ -3,6 +3,14 @@
 
 const encoder = new TextEncoder();
 
+// The bytes of a module given as base64 text, as a page holds it.
+export function decodeBase64(text) {
+  const raw = atob(text.trim());
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+  return bytes;
+}
+
 // Instantiates the model from the bytes of its WebAssembly module; resolves to the model.
 export async function loadModel(bytes) {
   const { instance } = await WebAssembly.instantiate(bytes, {});
@@ -42,6 +50,22 @@ export function setOption(model, name, value) {
 export function getOption(model, name) {
   if (!putText(model, 0, name)) return -1;
   return model.exports.veltrine_get_option(model.texts);
+}
+
+// The settings as the page and the renderer use them: numbers, and switches as booleans.
+export function readSettings(model) {
+  const on = (name) => getOption(model, name) !== 0;
+  return {
+    count: getOption(model, 'count'),
+    delay: getOption(model, 'delay'),
+    edgewidth: getOption(model, 'edgewidth'),
+    wireframe: on('wireframe'),
+    addedges: on('addedges'),
+    rotateX: on('rotate-x'),
+    rotateY: on('rotate-y'),
+    rotateZ: on('rotate-z'),
+    culling: on('culling'),
+  };
 }
 
 // Builds the scene for the current count, as a size change of the saver does.

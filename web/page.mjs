@@ -1,7 +1,14 @@
 // The page of the web edition: settings from the query string, a canvas filling the window
 // at the device's pixel ratio, and the saver's frame timer; `?frame=N` draws frame N and
 // stops. The page reports its state in `globalThis.veltrinePage`.
-import { advanceScene, buildScene, getOption, loadModel, setOption } from './model.mjs';
+import {
+  advanceScene,
+  buildScene,
+  decodeBase64,
+  loadModel,
+  readSettings,
+  setOption,
+} from './model.mjs';
 import { advanceSpin, createRenderer, drawScene, setProjection } from './renderer.mjs';
 
 // As veltrine-render's --frame.
@@ -26,13 +33,6 @@ let timer = 0;
 const due = new Float64Array(1);
 let frameOnly = 0;
 
-function decodeBase64(text) {
-  const raw = atob(text.trim());
-  const bytes = new Uint8Array(raw.length);
-  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
-  return bytes;
-}
-
 // `frame=N` with N in 1..kMaxFrame; anything else runs the animation.
 function readFrame(query) {
   const text = query.get('frame');
@@ -43,20 +43,9 @@ function readFrame(query) {
 
 // Every other parameter is offered to the model's settings, which take the names and
 // ranges of the other editions and ignore what they do not know.
-function readSettings(query) {
+function takeSettings(query) {
   for (const [name, value] of query) if (name !== 'frame') setOption(model, name, value);
-  const on = (name) => getOption(model, name) !== 0;
-  return {
-    count: getOption(model, 'count'),
-    delay: getOption(model, 'delay'),
-    edgewidth: getOption(model, 'edgewidth'),
-    wireframe: on('wireframe'),
-    addedges: on('addedges'),
-    rotateX: on('rotate-x'),
-    rotateY: on('rotate-y'),
-    rotateZ: on('rotate-z'),
-    culling: on('culling'),
-  };
+  return readSettings(model);
 }
 
 function drawFrame() {
@@ -147,7 +136,7 @@ async function start() {
   model = await loadModel(decodeBase64(wasm.textContent));
   const query = new URLSearchParams(location.search);
   frameOnly = readFrame(query);
-  page.settings = readSettings(query);
+  page.settings = takeSettings(query);
   if (!createRenderer(gl, page.settings.count)) return fail();
   page.state = 'running';
 
