@@ -18,7 +18,7 @@ const bundle = join(scratch, 'bench.js');
 const page = join(scratch, 'bench.html');
 execFileSync('esbuild', [join(root, 'bench/web_frame_cost_page.mjs'), '--bundle', '--format=esm',
   '--log-level=warning', `--outfile=${bundle}`]);
-execFileSync('node', [join(root, 'web/inline_page.mjs'), join(root, 'bench/web_frame_cost.html'),
+execFileSync('node', [join(root, 'web/inline_page.mjs'), join(root, 'web/page.html'),
   bundle, join(webDir, 'veltrine.wasm'), page]);
 
 const browser = await launchBrowser();

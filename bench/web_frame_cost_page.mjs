@@ -1,14 +1,7 @@
 // The benchmark page: `?mode=draw` times advance plus draw of the web edition's frames at
 // the settings of the query string; `?mode=clear` times clearing the same canvas alone.
 // Every frame ends by reading a pixel back, so it is finished when its time is taken.
-import {
-  advanceScene,
-  buildScene,
-  decodeBase64,
-  loadModel,
-  readSettings,
-  setOption,
-} from '../web/model.mjs';
+import * as model from '../web/model.mjs';
 import { createRenderer, drawScene, setProjection } from '../web/renderer.mjs';
 
 async function run() {
@@ -20,11 +13,12 @@ async function run() {
   canvas.width = Math.round(canvas.clientWidth * devicePixelRatio);
   canvas.height = Math.round(canvas.clientHeight * devicePixelRatio);
   const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false });
-  const model = await loadModel(decodeBase64(document.getElementById('veltrine-wasm').textContent));
-  for (const [name, value] of query) setOption(model, name, value);
-  const settings = readSettings(model);
+  const text = document.getElementById('veltrine-wasm').textContent;
+  const m = await model.loadModel(model.decodeBase64(text));
+  for (const [name, value] of query) model.setOption(m, name, value);
+  const settings = model.readSettings(m);
   if (!createRenderer(gl, settings.count)) throw new Error('no renderer');
-  buildScene(model);
+  model.buildScene(m);
   setProjection(canvas.width, canvas.height);
   const pixel = new Uint8Array(4);
   const frame =
@@ -34,8 +28,8 @@ async function run() {
           gl.clear(gl.COLOR_BUFFER_BIT);
         }
       : () => {
-          advanceScene(model);
-          drawScene(model.elements, model.count, settings);
+          model.advanceScene(m);
+          drawScene(m.elements, m.count, settings);
         };
   let start = 0;
   for (let f = 0; f < warmUp + frames; ++f) {
@@ -44,7 +38,7 @@ async function run() {
     gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
   }
   const ms = (performance.now() - start) / frames;
-  return { mode, width: canvas.width, height: canvas.height, count: model.count, ms };
+  return { mode, width: canvas.width, height: canvas.height, count: m.count, ms };
 }
 
 globalThis.benchResult = run();

@@ -40,20 +40,21 @@ export function frustum(m, left, right, bottom, top, near, far) {
   multiplyOperand(m);
 }
 
-export function translate(m, x, y, z) {
+// m = m × (the identity with x, y and z at the indices i, j and k).
+function multiplyPlaced(m, i, j, k, x, y, z) {
   loadIdentity(operand);
-  operand[12] = x;
-  operand[13] = y;
-  operand[14] = z;
+  operand[i] = x;
+  operand[j] = y;
+  operand[k] = z;
   multiplyOperand(m);
 }
 
+export function translate(m, x, y, z) {
+  multiplyPlaced(m, 12, 13, 14, x, y, z);
+}
+
 export function scale(m, x, y, z) {
-  loadIdentity(operand);
-  operand[0] = x;
-  operand[5] = y;
-  operand[10] = z;
-  multiplyOperand(m);
+  multiplyPlaced(m, 0, 5, 10, x, y, z);
 }
 
 // As glRotatef: `degrees` about the axis (x, y, z), which need not have unit length.

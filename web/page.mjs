@@ -15,7 +15,7 @@ import { advanceSpin, createRenderer, drawScene, setProjection } from './rendere
 const kMaxFrame = 10000000;
 
 const page = {
-  state: 'starting', // then 'running', 'stopped' (after ?frame=N) or 'failed'
+  state: 'starting', // then 'running', 'stopped' (after ?frame=N), 'lost' (the context) or 'failed'
   frames: 0, // frames drawn
   builds: 0,
   width: 0,
@@ -144,13 +144,17 @@ async function start() {
     if (document.hidden) stopTimer();
     else startTimer();
   });
+  // A lost context stops the timer until the browser gives it back.
   canvas.addEventListener('webglcontextlost', (event) => {
     event.preventDefault();
+    if (page.state === 'running') page.state = 'lost';
     stopTimer();
   });
   canvas.addEventListener('webglcontextrestored', () => {
+    if (page.state !== 'lost') return;
     if (!createRenderer(gl, page.settings.count)) return fail();
     setProjection(page.width, page.height);
+    page.state = 'running';
     startTimer();
   });
   addEventListener('click', askFullScreen);

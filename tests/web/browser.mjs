@@ -13,7 +13,8 @@ export function fileUrl(path, query = '') {
   return pathToFileURL(path).href + (query ? `?${query}` : '');
 }
 
-export async function launchBrowser() {
+// Starts chromium with its test flags and `extra` ones.
+export async function launchBrowser(extra = []) {
   const profile = mkdtempSync(join(tmpdir(), 'veltrine-chromium-'));
   const args = [
     '--headless',
@@ -32,6 +33,7 @@ export async function launchBrowser() {
     '--force-color-profile=srgb',
     `--user-data-dir=${profile}`,
     '--remote-debugging-pipe',
+    ...extra,
   ];
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

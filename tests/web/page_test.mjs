@@ -170,6 +170,34 @@ test('a click or a key asks for full screen', async () => {
   }
 });
 
+test('a lost WebGL context pauses the page; a restored one draws on', async () => {
+  const page = await open('delay=20', { frames: 2 });
+  await page.evaluate(`globalThis.lose = document.getElementById('veltrine')
+    .getContext('webgl').getExtension('WEBGL_lose_context'); lose.loseContext(); true`);
+  await page.waitFor(`document.getElementById('veltrine').getContext('webgl').isContextLost()`);
+  const lost = await page.evaluate('veltrinePage.frames');
+  await sleep(300);
+  assert.equal(await page.evaluate('veltrinePage.frames'), lost);
+  await page.evaluate('lose.restoreContext(), true');
+  await page.waitFor(`veltrinePage.frames > ${lost + 5}`);
+  assert.ok(litPixels(await page.screenshot()) > 500, 'nothing drawn after the restore');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('without WebGL the page says so', async () => {
+  const bare = await launchBrowser(['--disable-webgl']);
+  try {
+    const page = await openPage(bare, fileUrl(args.page, ''), { width: 400, height: 300 });
+    await page.waitFor(`veltrinePage.state !== 'starting'`);
+    assert.equal(await page.evaluate('veltrinePage.state'), 'failed');
+    assert.equal(await page.evaluate(`document.getElementById('failure').hidden`), false);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await bare.close();
+  }
+});
+
 // The heap profiler samples every allocation, also those collected since; once the code is
 // warm, none may come from advancing and drawing a frame (the timer's own is the browser's).
 test('a frame makes no garbage', async () => {
