@@ -89,8 +89,14 @@ void main() {
   gl_Position = vec4(p / halfViewport, mix(a.z / a.w, b.z / b.w, place.x), 1.0);
 }`;
 
+// Colours at full precision where there is one, so they round to the same 8 bits as the
+// C++ renderer's.
 const kFragmentShader = `
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 varying vec4 fragmentColour;
 void main() {
   gl_FragColor = fragmentColour;
