@@ -26,14 +26,14 @@ const kTolerance = 0.04;
 // Fewer lit pixels than this would make the share meaningless.
 const kLeastLit = 2000;
 
-// veltrine-render's spelling of the page's settings: the one place to change when its
-// options change.
+// The page's settings as veltrine-render's options, under the same names: numbers take
+// their value, switches are --name or --no-name.
 function renderOptions(settings) {
   const options = [];
-  for (const name of ['count', 'edgewidth', 'wireframe', 'addedges', 'culling'])
-    if (name in settings) options.push(`--${name}`, String(settings[name]));
-  const axes = ['x', 'y', 'z'].filter((a) => settings[`rotate-${a}`]).join('');
-  if (axes) options.push('--rotate', axes);
+  for (const [name, value] of Object.entries(settings)) {
+    if (['count', 'edgewidth', 'delay'].includes(name)) options.push(`--${name}`, String(value));
+    else options.push(value ? `--${name}` : `--no-${name}`);
+  }
   return options;
 }
 
