@@ -20,6 +20,9 @@ packages=(
   util-linux
   # packages: the Debian package (dpkg-shlibdeps, lintian) and the Windows archive
   dpkg-dev lintian zip unzip
+  # the web edition: the model for WebAssembly, the page's bundle, its tests in a browser
+  clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  esbuild nodejs chromium
 )
 
 missing=()
