@@ -3,8 +3,8 @@
 // that veltrine takes, defaults and labels cannot drift from what the program does.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,10 +73,14 @@ std::vector<std::string> Elements(const std::string& xml) {
 
 // An attribute's value; `found` says whether the element has it.
 std::string Attribute(const std::string& element, const std::string& name, bool* found) {
-    const std::regex pattern("\\s" + name + "=\"([^\"]*)\"");
-    std::smatch m;
-    *found = std::regex_search(element, m, pattern);
-    return *found ? m[1].str() : "";
+    const std::string key = name + "=\"";
+    size_t at = element.find(key);
+    while (at != std::string::npos && !std::isspace(static_cast<unsigned char>(element[at - 1])))
+        at = element.find(key, at + 1);
+    *found = at != std::string::npos;
+    if (!*found) return "";
+    const size_t start = at + key.size();
+    return element.substr(start, element.find('"', start) - start);
 }
 
 std::string Attribute(const std::string& element, const std::string& name) {
@@ -154,11 +158,19 @@ std::vector<ManEntry> ManEntries(const std::string& page) {
 // The options that an entry's head names, as the command line writes them ("-delay",
 // "--help"): its words that start with a dash.
 std::vector<std::string> HeadOptions(const std::string& head) {
+    std::string plain;
+    for (size_t k = 0; k < head.size(); ++k) {
+        if (head.compare(k, 2, "\\-") == 0) {
+            plain += '-';
+            ++k;
+        } else {
+            plain += head[k] == '"' ? ' ' : head[k];
+        }
+    }
     std::vector<std::string> options;
-    std::istringstream words(std::regex_replace(head, std::regex("\""), " "));
+    std::istringstream words(plain);
     for (std::string w; words >> w;)
-        if (w.rfind("\\-", 0) == 0)
-            options.push_back(std::regex_replace(w, std::regex("\\\\-"), "-"));
+        if (w[0] == '-') options.push_back(w);
     return options;
 }
 
@@ -255,7 +267,13 @@ TEST(X11Documents, TheXmlDescriptionEndsWithItsAuthorsAndYear) {
     std::string last;
     for (std::string line; std::getline(lines, line);)
         if (line.find_first_not_of(" \t") != std::string::npos) last = line;
-    EXPECT_TRUE(std::regex_match(last, std::regex("Written by [^;]+; [0-9]{4}\\."))) << last;
+    // "Written by NAMES; YEAR."
+    const size_t semicolon = last.find("; ");
+    ASSERT_EQ(last.rfind("Written by ", 0), 0u) << last;
+    ASSERT_NE(semicolon, std::string::npos) << last;
+    const std::string year = last.substr(semicolon + 2);
+    EXPECT_TRUE(year.size() == 5 && year.back() == '.' && year.find_first_not_of("0123456789") == 4)
+        << last;
 }
 
 TEST(X11Documents, TheManualPageGivesEverySettingsRangeAndDefault) {
@@ -294,11 +312,20 @@ TEST(X11Documents, TheManualPageDescribesExactlyTheOptionsOfTheUsage) {
     char usage[2048];
     FormatUsage(usage, sizeof usage);
     const std::string text = usage;
+    // Its options: the words that start with a dash, after any '[' or '|', without a
+    // "[no-]" and what follows the name.
     std::set<std::string> names;
-    const std::regex option("(^|[ \\[|])-{1,2}(\\[no-\\])?([a-z][a-z-]*)");
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), option);
-         m != std::sregex_iterator(); ++m)
-        names.insert((*m)[3].str());
+    std::istringstream words(text);
+    for (std::string w; words >> w;) {
+        const size_t dash = w.find_first_not_of("[|");
+        if (dash == std::string::npos || w[dash] != '-') continue;
+        const size_t name = w.find_first_not_of('-', dash);
+        if (name == std::string::npos) continue;
+        w = w.substr(name);
+        if (w.rfind("[no-]", 0) == 0) w = w.substr(5);
+        const size_t end = w.find_first_not_of("abcdefghijklmnopqrstuvwxyz-");
+        if (end != 0) names.insert(w.substr(0, end));
+    }
     for (const SettingInfo& s : kSettingTable) {
         if (!s.option) continue;
         EXPECT_EQ(names.count(s.option), 1u) << s.option << ": not in " << text;
