@@ -55,6 +55,45 @@ void SetMonitorProjection(const MonitorRect& monitor, int clientHeight) {
     LoadFrustum(monitor.width, monitor.height);
 }
 
+// Whether `inner` lies wholly within `outer`.
+static bool Contains(const MonitorRect& outer, const MonitorRect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+}
+
+int ArrangeMonitors(const MonitorRect* screen, int count, int clientLeft, int clientTop,
+                    int clientWidth, int clientHeight, MonitorRect* out) {
+    MonitorRect fitted[kMaxMonitors];
+    int n = 0;
+    for (int k = 0; k < count && n < kMaxMonitors; ++k) {
+        const MonitorRect& m = screen[k];
+        if (m.width <= 0 || m.height <= 0) continue;
+        // In 64 bits, so that no report of the window system can overflow the sums.
+        const long long left = m.left - static_cast<long long>(clientLeft);
+        const long long top = m.top - static_cast<long long>(clientTop);
+        const long long l = left > 0 ? left : 0;
+        const long long t = top > 0 ? top : 0;
+        const long long r = left + m.width < clientWidth ? left + m.width : clientWidth;
+        const long long b = top + m.height < clientHeight ? top + m.height : clientHeight;
+        if (r <= l || b <= t) continue;
+        fitted[n++] = {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
+                       static_cast<int>(b - t)};
+    }
+    // A monitor inside another shows part of the same pixels: only the larger one gets a
+    // picture, or the two would lie on top of each other. Of two equal ones the first stays.
+    int kept = 0;
+    for (int k = 0; k < n; ++k) {
+        bool inside = false;
+        for (int j = 0; j < n && !inside; ++j)
+            inside = j != k && Contains(fitted[j], fitted[k]) &&
+                     (j < k || !Contains(fitted[k], fitted[j]));
+        if (!inside) out[kept++] = fitted[k];
+    }
+    if (kept == 0) out[kept++] = {0, 0, clientWidth, clientHeight};
+    return kept;
+}
+
 // The square of one element stands on a corner: left, bottom, right, top, counter-clockwise.
 static void EmitCorners(const Element& e) {
     const float h = e.halfSize;

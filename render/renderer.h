@@ -15,6 +15,18 @@ struct MonitorRect {
     int left, top, width, height;
 };
 
+// The most monitors a frame is drawn on; a longer list is cut.
+constexpr int kMaxMonitors = 16;
+
+// Fits the monitors that the window system reports, in screen coordinates, to a client area
+// whose top-left corner lies at (clientLeft, clientTop) on the screen: each is moved into
+// client coordinates and cut to the client; monitors left empty, and those lying wholly
+// inside an earlier or larger one (clones of one picture), are dropped. Writes at most
+// kMaxMonitors rectangles to `out` and returns their number; when none remains, `out` holds
+// the whole client area.
+int ArrangeMonitors(const MonitorRect* screen, int count, int clientLeft, int clientTop,
+                    int clientWidth, int clientHeight, MonitorRect* out);
+
 // Viewport, frustum and camera for a client area of width x height pixels. Leaves
 // GL_MODELVIEW current. A width of zero (or less) keeps the previous viewport and projection.
 void SetProjection(int width, int height);

@@ -18,6 +18,8 @@ packages=(
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   util-linux
+  # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
+  libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
 )
 
 missing=()

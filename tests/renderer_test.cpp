@@ -2,6 +2,7 @@
 // buffer, vertices through OpenGL's feedback mode, and matrices read back from the context.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -618,6 +619,97 @@ TEST_F(RendererTest, MonitorsWithoutAreaDrawNothing) {
         EXPECT_EQ(renderer.spinAngle, 11.0f);
         EXPECT_TRUE(SameViewState(ReadViewState(), client)) << count << " monitors";
     }
+}
+
+bool SameRects(const MonitorRect* got, int n, const std::vector<MonitorRect>& want) {
+    if (static_cast<size_t>(n) != want.size()) return false;
+    for (int k = 0; k < n; ++k) {
+        const MonitorRect& a = got[k];
+        const MonitorRect& b = want[k];
+        if (a.left != b.left || a.top != b.top || a.width != b.width || a.height != b.height)
+            return false;
+    }
+    return true;
+}
+
+// The window system's monitors become rectangles of the client: moved by the client's
+// origin (negative where a monitor lies left of or above the primary one), cut to the client,
+// empty ones and clones inside a larger one dropped, the list cut at its limit, and the whole
+// client when nothing is left.
+TEST(ArrangeMonitorsTest, FitsReportedMonitorsToTheClient) {
+    struct Case {
+        const char* what;
+        std::vector<MonitorRect> screen;
+        int clientLeft, clientTop, clientWidth, clientHeight;
+        std::vector<MonitorRect> want;
+    } cases[] = {
+        {"side by side",
+         {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}},
+         0,
+         0,
+         3200,
+         1080,
+         {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}},
+        {"left of the primary",
+         {{0, 0, 1920, 1080}, {-1280, 56, 1280, 1024}},
+         -1280,
+         0,
+         3200,
+         1080,
+         {{1280, 0, 1920, 1080}, {0, 56, 1280, 1024}}},
+        {"cut to the client",
+         {{-10, -20, 100, 100}, {50, 30, 500, 500}},
+         0,
+         0,
+         200,
+         150,
+         {{0, 0, 90, 80}, {50, 30, 150, 120}}},
+        {"empty and outside",
+         {{0, 0, 0, 50}, {0, 0, 50, -1}, {300, 0, 50, 50}, {10, 10, 20, 20}},
+         0,
+         0,
+         200,
+         150,
+         {{10, 10, 20, 20}}},
+        {"none at all", {}, 0, 0, 640, 480, {{0, 0, 640, 480}}},
+        {"none on the client", {{700, 0, 100, 100}}, 0, 0, 640, 480, {{0, 0, 640, 480}}},
+        {"two equal", {{0, 0, 800, 600}, {0, 0, 800, 600}}, 0, 0, 800, 600, {{0, 0, 800, 600}}},
+        {"a clone inside a larger one",
+         {{0, 0, 1280, 1024}, {0, 0, 1920, 1080}, {1920, 0, 800, 600}},
+         0,
+         0,
+         2720,
+         1080,
+         {{0, 0, 1920, 1080}, {1920, 0, 800, 600}}},
+        {"far out",
+         {{INT32_MAX - 5, 0, INT32_MAX, 10}},
+         INT32_MAX - 10,
+         0,
+         10,
+         10,
+         {{5, 0, 5, 10}}},
+        {"far out before",
+         {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+         INT32_MAX,
+         0,
+         10,
+         10,
+         {{0, 0, 10, 10}}},
+    };
+    MonitorRect out[kMaxMonitors];
+    for (const Case& c : cases) {
+        const int n =
+            ArrangeMonitors(c.screen.data(), static_cast<int>(c.screen.size()), c.clientLeft,
+                            c.clientTop, c.clientWidth, c.clientHeight, out);
+        EXPECT_TRUE(SameRects(out, n, c.want)) << c.what;
+    }
+
+    std::vector<MonitorRect> many;
+    for (int k = 0; k < kMaxMonitors + 5; ++k)
+        many.push_back({k * 10, 0, 10, 10});
+    const int n = ArrangeMonitors(many.data(), static_cast<int>(many.size()), 0, 0, 1000, 10, out);
+    ASSERT_EQ(n, kMaxMonitors);
+    EXPECT_TRUE(SameRects(out, n, {many.begin(), many.begin() + kMaxMonitors}));
 }
 
 // The rows and columns that the lit pixels of one frame span; top and bottom count from the
