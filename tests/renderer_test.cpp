@@ -43,8 +43,8 @@ struct PixelCounts {
 
 PixelCounts CountPixels() {
     PixelCounts c;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < osmesaContext.height; ++y)
+        for (int x = 0; x < osmesaContext.width; ++x) {
             const uint8_t* p = OsmesaPixel(x, y);
             if (IsOutline(p)) ++c.outline;
             if (IsFill(p)) ++c.fill;
