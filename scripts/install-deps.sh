@@ -23,6 +23,8 @@ packages=(
   # the web edition: the model for WebAssembly, the page's bundle, its tests in a browser
   clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   esbuild nodejs chromium
+  # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
+  libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
 )
 
 missing=()
