@@ -53,9 +53,9 @@ census() {
       # Drawn at an offset, a few edge pixels may round the other way; the next frame, one
       # degree of spin on, must differ far more.
       local diff next allowed=$((w * h / 1000))
-      headless_frame "${w}x$h" "$frame" "$work/reference.png" --rotate xyz
+      headless_frame "${w}x$h" "$frame" "$work/reference.png" "${spin[@]}"
       diff=$(differing_pixels "$work/monitor.png" "$work/reference.png")
-      headless_frame "${w}x$h" "$((frame + 1))" "$work/next.png" --rotate xyz
+      headless_frame "${w}x$h" "$((frame + 1))" "$work/next.png" "${spin[@]}"
       next=$(differing_pixels "$work/monitor.png" "$work/next.png")
       echo "$name $m: $diff pixels differ from the off-screen frame $frame of its size," \
         "$next from frame $((frame + 1))"
@@ -109,7 +109,7 @@ open_test_window 800x400+680+700
 XSCREENSAVER_WINDOW=$win timeout 60 "$veltrine" --root --frames "$frame" "${spin[@]}" ||
   fail "saver window: veltrine failed"
 capture "$win" "$work/window.png"
-headless_frame 800x400 "$frame" "$work/reference.png" --rotate xyz
+headless_frame 800x400 "$frame" "$work/reference.png" "${spin[@]}"
 diff=$(differing_pixels "$work/window.png" "$work/reference.png")
 echo "saver window across the seam: $diff pixels differ from the off-screen frame"
 [ "$diff" -eq 0 ] || fail "saver window: not one picture of its size"
