@@ -32,7 +32,10 @@ for c in "${cases[@]}"; do
   tries=()
   for _ in 1 2 3; do
     # shellcheck disable=SC2086
-    a=$(run_ms "$short" $args) && b=$(run_ms "$long" $args) || { fail "$args: veltrine failed"; continue; }
+    if ! { a=$(run_ms "$short" $args) && b=$(run_ms "$long" $args); }; then
+      fail "${args:-no -delay}: veltrine failed"
+      continue
+    fi
     tries+=($(((b - a) * 1000 / (long - short))))
   done
   [ ${#tries[@]} -eq 3 ] || continue
@@ -47,5 +50,5 @@ done
 [ ${#per_frame[@]} -eq 2 ] || { finish; exit; }
 ratio=$((per_frame[45000] * 100 / per_frame[15000]))
 echo "45000 against 15000: ${ratio}% of the time per frame"
-[ "$ratio" -ge 240 ] && [ "$ratio" -le 360 ] || fail "the time per frame does not follow -delay: ${ratio}%"
+{ [ "$ratio" -ge 240 ] && [ "$ratio" -le 360 ]; } || fail "the time per frame does not follow -delay: ${ratio}%"
 finish

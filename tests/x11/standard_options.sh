@@ -65,7 +65,7 @@ done
 for v in mono StaticGray; do
   rc=0
   env -u DISPLAY "$veltrine" -display "$screen" -visual "$v" -frames 1 2>"$work/err" || rc=$?
-  [ "$rc" -eq 1 ] && [ "$(cat "$work/err")" = "veltrine: no OpenGL visual '$v' on display '$screen'" ] ||
+  { [ "$rc" -eq 1 ] && [ "$(cat "$work/err")" = "veltrine: no OpenGL visual '$v' on display '$screen'" ]; } ||
     fail "-visual $v: exit $rc, '$(cat "$work/err")'"
 done
 
