@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
-# With Debian's XScreenSaver: its settings GUI reads veltrine.xml without complaint and runs
-# the preview in its own window, and its daemon, told to activate, runs `veltrine --root`
-# on the screen. XScreenSaver refuses to run hacks as root, so a root run goes through an
-# unprivileged user made here (and removed again).
+# With Debian's XScreenSaver and veltrine as its Debian package installs it, into a scratch
+# root of its own: the settings GUI reads the installed veltrine.xml without complaint and
+# runs the installed program as the preview in its own window, and the daemon, told to
+# activate, runs the installed `veltrine --root` on the screen. XScreenSaver refuses to run
+# hacks as root, so a root run goes through an unprivileged user made here (and removed again).
+# Usage: xscreensaver.sh VELTRINE TEST_WINDOW RENDER DEB (DEB empty where there is no dpkg)
 source "$(dirname "$0")/x11_test_lib.sh"
+deb=${4:-}
 command -v xscreensaver >/dev/null || { echo "xscreensaver is not installed: skipped"; exit 77; }
-description=$here/../../x11/veltrine.xml
+[ -n "$deb" ] || { echo "no Debian package to install (no dpkg): skipped"; exit 77; }
 config_dir=/usr/share/xscreensaver/config
+"$here/../packaging/install_deb.sh" "$deb" "$work/root" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; echo "FAIL: dpkg could not install $deb" >&2; exit 1; }
+installed=$work/root/usr/libexec/xscreensaver/veltrine
+installed_config=$work/root$config_dir
+description=$installed_config/veltrine.xml
+for f in "$installed" "$description"; do
+  [ -f "$f" ] || { echo "FAIL: the package installed no ${f#"$work/root"}" >&2; exit 1; }
+done
+echo "installed from $(basename "$deb"): ${installed#"$work/root"}, ${description#"$work/root"}"
 start_display 800x600x24
 home=$work/home
 mkdir -p "$home"
@@ -21,9 +33,13 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$work"
   run_as=(runuser -u "$user" --)
 fi
-bindir=$(dirname "$veltrine")
+bindir=$(dirname "$installed")
 as_user() {
   "${run_as[@]}" env HOME="$home" DISPLAY="$DISPLAY" PATH="$bindir:/usr/bin:/bin" "$@"
+}
+# runs_installed PID: true when the process runs the program that the package installed.
+runs_installed() {
+  [ "$(readlink "/proc/$1/exe")" = "$installed" ]
 }
 # user_veltrine: the pid of the user's running veltrine process, if there is one; ended
 # processes that nobody has reaped yet do not count.
@@ -40,17 +56,14 @@ programs: GL: veltrine --root
 RC
 chmod 644 "$home/.xscreensaver"
 
-# The settings GUI reads the description from its config folder; a private mount puts
-# ours there for this one process (root only, and not inside a chroot, whose root is no
-# mount point), else the installed copy is read.
+# The settings GUI reads the description from its config folder; a private mount puts the
+# installed one there for this one process (root only, and not inside a chroot, whose root is
+# no mount point), else the system's copy is read if it is the same.
 if [ "$(id -u)" -eq 0 ] && ! unshare -m -p -f true 2>/dev/null; then
   echo "no private mounts here: settings check skipped"
   settings=(skip)
 elif [ "$(id -u)" -eq 0 ]; then
-  mkdir -p "$work/config"
-  cp "$description" "$work/config/veltrine.xml"
-  chmod -R a+rX "$work/config"
-  settings=(unshare -m -p -f sh -c "mount --bind '$work/config' '$config_dir' && exec \"\$@\"" sh)
+  settings=(unshare -m -p -f sh -c "mount --bind '$installed_config' '$config_dir' && exec \"\$@\"" sh)
 elif [ -f "$config_dir/veltrine.xml" ] && cmp -s "$description" "$config_dir/veltrine.xml"; then
   settings=()
 else
@@ -73,6 +86,7 @@ if [ "${settings[0]:-}" != skip ]; then
     args=$(tr '\0' ' ' <"/proc/$preview/cmdline")
     echo "preview: $args"
     grep -q -- '--window-id 0x' <<<"$args" || fail "the preview was not given a window: $args"
+    runs_installed "$preview" || fail "the preview runs $(readlink "/proc/$preview/exe"), not the installed program"
   else
     fail "the settings GUI started no preview"
   fi
@@ -109,7 +123,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -n "$hack" ]; then
-  echo "daemon runs: $(tr '\0' ' ' <"/proc/$hack/cmdline")"
+  echo "daemon runs: $(tr '\0' ' ' <"/proc/$hack/cmdline")($(readlink "/proc/$hack/exe"))"
+  runs_installed "$hack" || fail "the daemon runs $(readlink "/proc/$hack/exe"), not the installed program"
   tr '\0' '\n' <"/proc/$hack/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
     fail "the daemon gave no XSCREENSAVER_WINDOW"
   wait_lit root || fail "nothing on the screen while the daemon runs veltrine"
