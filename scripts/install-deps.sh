@@ -18,6 +18,8 @@ packages=(
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   util-linux
+  # checking the shell scripts
+  shellcheck
 )
 
 missing=()
@@ -28,7 +30,8 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "installing: ${missing[*]}" >&2
+echo "Installing the Debian packages that building, running and testing VeltrineW32 need" \
+  "(first run only; a few minutes): ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: run as root or install sudo" >&2; exit 1; }

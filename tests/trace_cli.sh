@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The trace tool's command line: bad input fails with one line on stderr and exit code 2,
 # and the same arguments always print the same trace.
+# shellcheck disable=SC2086 # the cases are option lists, split into words on purpose
 set -u
 trace=$1
 fail=0

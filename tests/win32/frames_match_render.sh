@@ -7,7 +7,9 @@ set -uo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
-source "$(dirname "$0")/screen_lib.sh"
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+saver_test
 period=2000
 frames=2
 # Differing pixels allowed, in thousandths of the screen; the next frame differs far more.
@@ -32,7 +34,7 @@ compare_case() {
   sleep 1
   for n in $(seq "$frames"); do
     sleep $((period / 1000))
-    xwd -root -silent | convert xwd:- "$dir/screen-$n.png"
+    capture root "$dir/screen-$n.png"
   done
   xdotool key space
   end_saver "$name" 0
@@ -51,5 +53,4 @@ compare_case defaults "" ""
 compare_case spinning "count=100 objrotX=1 objrotY=1 objrotZ=1 edgewidth=2" \
   "--count 100 --rotate xyz --edgewidth 2"
 
-[ "$failures" -eq 0 ] && echo "the module's frames match the off-screen renderer's"
-exit $((failures > 0))
+finish "the module's frames match the off-screen renderer's"
