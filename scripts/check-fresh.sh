@@ -138,7 +138,7 @@ mirror=$(
     cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
       awk '$1 == "deb" { u = $2; s = $3; if ($2 ~ /^\[/) { u = $3; s = $4 } if (s == "bookworm") print u }'
   } | head -n1
-)
+) || true
 [ -n "$mirror" ] || { echo "check-fresh.sh: no bookworm archive in this machine's apt sources" >&2; exit 1; }
 command -v debootstrap >/dev/null || { apt-get update -qq && apt-get install -y -qq debootstrap; }
 
