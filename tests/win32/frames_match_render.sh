@@ -31,9 +31,13 @@ compare_case() {
   "$render" --size "${width}x$height" --frames $((frames + 1)) --out "$dir" $options >/dev/null ||
     { fail "$name: veltrine-render failed"; return; }
   start_saver "$scr" || return
-  sleep 1
+  # Each screenshot at its own time after the window appeared, so that the time the ones
+  # before took does not push it into the next frame on a busy machine.
+  local shown
+  shown=$(date +%s.%N)
   for n in $(seq "$frames"); do
-    sleep $((period / 1000))
+    sleep "$(awk -v t="$shown" -v n="$n" -v p="$period" -v now="$(date +%s.%N)" \
+      'BEGIN { s = t + 1 + n * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
     capture root "$dir/screen-$n.png"
   done
   xdotool key space
