@@ -18,11 +18,23 @@ screen_cleanup() {
   for ((i = ${#screen_exit_commands[@]} - 1; i >= 0; i--)); do
     eval "${screen_exit_commands[i]}" || true
   done
-  if [ -n "$screen_prefix" ]; then WINEPREFIX=$screen_prefix wineserver -k >/dev/null 2>&1 || true; fi
+  [ -z "$screen_prefix" ] || end_wineserver "$screen_prefix"
   for pid in "${screen_display_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap screen_cleanup EXIT
+
+# end_wineserver PREFIX: ends the prefix's Wine server and removes the folder it made for
+# itself below $TMPDIR, whose name the prefix keeps; Wine makes it again when it next starts.
+end_wineserver() {
+  local tmpdir
+  WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
+  tmpdir=$(cat "$1/wineserver" 2>/dev/null) || return 0
+  [[ "$tmpdir" =~ ^wine-[A-Za-z0-9]+$ ]] && [ -O "${TMPDIR:-/tmp}/$tmpdir" ] &&
+    rm -rf "${TMPDIR:-/tmp}/${tmpdir:?}"
+  return 0
+}
 
 # new_screen_session: in a subshell, forgets what the parent started (the parent ends that)
 # and ends what the subshell starts when the subshell exits.
