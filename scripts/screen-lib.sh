@@ -3,13 +3,6 @@
 # displays, private Wine prefixes, waiting for windows, screenshots and their measures, and
 # failing with a message. What is started here ends, and the scratch folder goes, on exit.
 
-screen_pids=()
-screen_display_pids=()
-screen_exit_commands=()
-screen_prefix=
-failures=0
-work=$(mktemp -d)
-
 # screen_cleanup: ends the processes started here with all their children, runs the commands
 # given to on_exit (last first), ends the Wine prefix made here, then the displays.
 screen_cleanup() {
@@ -22,7 +15,6 @@ screen_cleanup() {
   for pid in "${screen_display_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
-trap screen_cleanup EXIT
 
 # end_wineserver PREFIX: ends the prefix's Wine server and removes the folder it made for
 # itself below $TMPDIR, whose name the prefix keeps; Wine makes it again when it next starts.
@@ -36,8 +28,10 @@ end_wineserver() {
   return 0
 }
 
-# new_screen_session: in a subshell, forgets what the parent started (the parent ends that)
-# and ends what the subshell starts when the subshell exits.
+# new_screen_session: a fresh list of what to end, a failure count and a scratch folder
+# (work), all taken care of on exit. Runs when this file is sourced; a subshell that starts
+# a display or prefix of its own calls it again, forgetting what the parent started (the
+# parent ends that).
 new_screen_session() {
   screen_pids=()
   screen_display_pids=()
@@ -47,6 +41,7 @@ new_screen_session() {
   work=$(mktemp -d)
   trap screen_cleanup EXIT
 }
+new_screen_session
 
 # on_exit COMMAND: runs COMMAND when the script ends, after the processes started here.
 on_exit() {
