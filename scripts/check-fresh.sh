@@ -149,7 +149,8 @@ mkdir -p "$base"
 touch "$base/.check-fresh-machine"
 debootstrap --variant=minbase bookworm "$base" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
   { tail -n 20 "$logs/debootstrap.log"; exit 1; }
-cp /etc/resolv.conf "$base/etc/resolv.conf"
+# Names as on this machine: its resolver, and its own host name (which sudo looks up).
+cp /etc/resolv.conf /etc/hosts "$base/etc/"
 
 # make_machine NAME USER: a copy of the base with the committed HEAD cloned into the user's
 # home; prints the clone's path inside the machine.
