@@ -90,6 +90,6 @@ code=0
 wait "$module" || code=$?
 check_exit "$code"
 if [ -n "$window" ]; then
-  echo "Screenshot of $what: $shot"
   echo "On a desktop, with \$DISPLAY set, the same command shows it live."
+  echo "Screenshot of $what: $shot"
 fi
