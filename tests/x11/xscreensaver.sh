@@ -37,7 +37,8 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "cannot make a user to run XScreenSaver as ($why): skipped"
     exit 77
   fi
-  on_exit "userdel '$user' >/dev/null 2>&1"
+  # Its processes may take a moment to end; userdel refuses a user that still has some.
+  on_exit "for _ in \$(seq 50); do userdel '$user' >/dev/null 2>&1 && break; sleep 0.1; done"
   chown -R "$user" "$home"
   run_as=(runuser -u "$user" --)
 fi
