@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Bad command lines: each gives its one-line message and exit code 1 before any window is
-# opened, in XScreenSaver's one-dash form and in the two-dash form. DISPLAY names no server,
-# so a program that tried to open a window would instead fail with a message about the
-# display; a display that cannot be opened is named in the message.
-source "$(dirname "$0")/x11_test_lib.sh"
-export DISPLAY=:9997
+# opened, in XScreenSaver's one-dash form and in the two-dash form. No DISPLAY is set, so a
+# program that tried to open a window would instead fail with a message about the display;
+# a display that cannot be opened is named in the message.
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+unset DISPLAY
+# Two display numbers that no server holds here (no lock file, no socket), for ABSENT and
+# OTHER in the cases.
+free_display() {
+  local n=$1
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  echo "$n"
+}
+absent=$(free_display $((40000 + $$ % 10000)))
+other=$(free_display $((absent + 1)))
 
 # environment (words for env) | arguments | message
 cases=(
@@ -26,14 +37,15 @@ cases=(
   "|-display|veltrine: missing value after '-display' (try --help)"
   "XSCREENSAVER_WINDOW=0xzz|--root|veltrine: XSCREENSAVER_WINDOW is not a window id: '0xzz' (try --help)"
   # Good options reach the display, after every check of the options; the message names
-  # the display that failed.
-  "|-count 3 -delay 5000000 -fps -install -visual TrueColor -geometry 64x48|veltrine: cannot open display ':9997'"
-  "|--root|veltrine: cannot open display ':9997'"
-  "DISPLAY=:9996|-display :9997 -window|veltrine: cannot open display ':9997'"
-  "DISPLAY=:9996|--display=nohost.invalid:0|veltrine: cannot open display 'nohost.invalid:0'"
-  "-u DISPLAY|-window|veltrine: no display to open: DISPLAY is not set, no -display"
+  # the display that failed, whether DISPLAY or -display names it.
+  "|-count 3 -delay 5000000 -fps -install -visual TrueColor -geometry 64x48|veltrine: no display to open: DISPLAY is not set, no -display"
+  "DISPLAY=:ABSENT|--root|veltrine: cannot open display ':ABSENT'"
+  "DISPLAY=:OTHER|-display :ABSENT -window|veltrine: cannot open display ':ABSENT'"
+  "DISPLAY=:OTHER|--display=:ABSENT.0|veltrine: cannot open display ':ABSENT.0'"
 )
 for c in "${cases[@]}"; do
+  c=${c//ABSENT/$absent}
+  c=${c//OTHER/$other}
   IFS='|' read -r env args expected <<<"$c"
   rc=0
   # shellcheck disable=SC2086

@@ -2,8 +2,10 @@
 # -delay is in microseconds: the time per frame, measured as the difference of two runs of
 # different lengths (which removes the start and the end), follows it at two delays, the
 # default 15000 and 45000, each given in one of the two dash forms.
-source "$(dirname "$0")/x11_test_lib.sh"
-start_display 320x240x24
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+start_x11_display 320x240x24
 open_test_window 64x48+0+0
 short=10
 long=40
@@ -47,7 +49,7 @@ for c in "${cases[@]}"; do
   [ "$median" -le $((expected * 3 / 2 + 5000)) ] || fail "${args:-no -delay}: $median us per frame, far slower than $expected"
 done
 # Three times the delay is about three times the time per frame.
-[ ${#per_frame[@]} -eq 2 ] || { finish; exit; }
+[ ${#per_frame[@]} -eq 2 ] || finish
 ratio=$((per_frame[45000] * 100 / per_frame[15000]))
 echo "45000 against 15000: ${ratio}% of the time per frame"
 { [ "$ratio" -ge 240 ] && [ "$ratio" -le 360 ]; } || fail "the time per frame does not follow -delay: ${ratio}%"

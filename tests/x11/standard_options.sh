@@ -3,8 +3,10 @@
 # -geometry and -visual for the own window (which draws there and nowhere else), -install
 # changing nothing, a visual that OpenGL cannot use refused with the display named, and
 # -fps adding its overlay to the lower part of the frame only.
-source "$(dirname "$0")/x11_test_lib.sh"
-start_display 480x360x24
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+start_x11_display 480x360x24
 screen=$DISPLAY
 root_visual=$(xwininfo -root | awk '/Visual:/ { print $2 }')
 
@@ -27,7 +29,7 @@ for c in "${cases[@]}"; do
   # shellcheck disable=SC2086
   env -u DISPLAY "$veltrine" "${display_option[@]}" $args &
   pid=$!
-  x11_test_pids+=("$pid")
+  track "$pid"
   info=
   for _ in $(seq 100); do
     info=$(xwininfo -name veltrine 2>/dev/null) && break
