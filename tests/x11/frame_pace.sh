@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# -delay is in microseconds: the time per frame, measured as the difference of two runs of
-# different lengths (which removes the start and the end), follows it at two delays, the
-# default 15000 and 45000, each given in one of the two dash forms.
+# -delay is in microseconds: the time per frame follows it at two delays, the default 15000
+# and 45000, given in either dash form. The time per frame is the difference of runs of two
+# lengths (which removes the start and the end), from the quickest run of each length.
 # shellcheck source=../../scripts/screen-lib.sh
 source "$(dirname "$0")/../../scripts/screen-lib.sh"
 x11_test "$@"
 start_x11_display 320x240x24
 open_test_window 64x48+0+0
 short=10
-long=40
+long=50
 
 # run_ms FRAMES ARGS...: milliseconds that veltrine takes for that many frames; fails when
 # veltrine does.
@@ -30,23 +30,25 @@ cases=(
 declare -A per_frame
 for c in "${cases[@]}"; do
   IFS='|' read -r expected args <<<"$c"
-  # The middle one of three tries, so that one run slowed by a loaded machine does not count.
-  tries=()
-  for _ in 1 2 3; do
+  # The quickest of four runs of each length: a loaded machine only ever adds time, to the
+  # start as much as to the frames.
+  a=
+  b=
+  for _ in 1 2 3 4; do
     # shellcheck disable=SC2086
-    if ! { a=$(run_ms "$short" $args) && b=$(run_ms "$long" $args); }; then
+    if ! { ms_short=$(run_ms "$short" $args) && ms_long=$(run_ms "$long" $args); }; then
       fail "${args:-no -delay}: veltrine failed"
-      continue
+      continue 2
     fi
-    tries+=($(((b - a) * 1000 / (long - short))))
+    { [ -z "$a" ] || [ "$ms_short" -lt "$a" ]; } && a=$ms_short
+    { [ -z "$b" ] || [ "$ms_long" -lt "$b" ]; } && b=$ms_long
   done
-  [ ${#tries[@]} -eq 3 ] || continue
-  median=$(printf '%s\n' "${tries[@]}" | sort -n | sed -n 2p)
-  per_frame[$expected]=$median
-  echo "${args:-no -delay}: $median microseconds per frame (tries: ${tries[*]}; expected $expected)"
+  per=$(((b - a) * 1000 / (long - short)))
+  per_frame[$expected]=$per
+  echo "${args:-no -delay}: $per microseconds per frame ($short frames in $a ms, $long in $b ms; expected $expected)"
   # Never faster than the delay, allowing for the clock's steps; not much slower either.
-  [ "$median" -ge $((expected * 9 / 10)) ] || fail "${args:-no -delay}: $median us per frame, faster than $expected"
-  [ "$median" -le $((expected * 3 / 2 + 5000)) ] || fail "${args:-no -delay}: $median us per frame, far slower than $expected"
+  [ "$per" -ge $((expected * 9 / 10)) ] || fail "${args:-no -delay}: $per us per frame, faster than $expected"
+  [ "$per" -le $((expected * 3 / 2 + 5000)) ] || fail "${args:-no -delay}: $per us per frame, far slower than $expected"
 done
 # Three times the delay is about three times the time per frame.
 [ ${#per_frame[@]} -eq 2 ] || finish
