@@ -3,6 +3,10 @@
 veltrine_gtest(saver_window_test win32/saver_window_test.cpp win32/import_hook.cpp
                win32/settings_key.cpp LIBS veltrine_saver)
 
+# The saver window on several monitors, the system's monitor list replaced by the test's.
+veltrine_gtest(monitors_test win32/monitors_test.cpp win32/import_hook.cpp
+               win32/settings_key.cpp LIBS veltrine_saver)
+
 # The render state's teardown and direct mode's pieces, with the release calls recorded.
 veltrine_gtest(render_state_test win32/render_state_test.cpp win32/release_log.cpp
                win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver)
