@@ -35,4 +35,12 @@ if(VELTRINE_NATIVE_BUILD)
                    $<TARGET_FILE:VeltrineW32> ${VELTRINE_NATIVE_BUILD}
                    ${CMAKE_CURRENT_BINARY_DIR}/frames_match_render)
   set_tests_properties(frames_match_render PROPERTIES TIMEOUT 120)
+  # Two monitors of different sizes, one whole picture on each, in both rendering modes; on
+  # a nested X server with a prefix of its own.
+  add_test(NAME monitors_screen
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/monitors_screen.sh
+                   $<TARGET_FILE:VeltrineW32> ${VELTRINE_NATIVE_BUILD}
+                   ${CMAKE_CURRENT_BINARY_DIR}/monitors_screen
+                   ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-monitors)
+  set_tests_properties(monitors_screen PROPERTIES TIMEOUT 240)
 endif()
