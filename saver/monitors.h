@@ -16,9 +16,9 @@ struct MonitorList {
 
 extern MonitorList monitorList;
 
-// Takes the list again for `window`'s client area as it is now. A child
-// window, such as the preview, is one picture; any other gets one picture on each monitor
-// that EnumDisplayMonitors reports inside its client area, or one picture when none is.
+// Takes the list again for `window`'s client area as it is now. A child window, such as
+// the preview, is one picture; any other gets one picture on each monitor that
+// EnumDisplayMonitors reports inside its client area, or one picture when none is.
 void TakeMonitorList(HWND window);
 // Draws the frame into the current context: once on each monitor of the list (the spin
 // advances once), or before the first list one picture with the projection in effect.
