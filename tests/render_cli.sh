@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The render tool's command line: bad input fails with one line on stderr and exit code 2,
 # and good input writes exactly the chosen frames, the same ones on every run.
+# shellcheck disable=SC2086 # the cases are option lists, split into words on purpose
 set -u
 render=$1
 work=$(mktemp -d)
@@ -46,6 +47,7 @@ CASES
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
 
 $render --size 96x64 --frames 5 --every 2 --rotate-x --rotate-z --out "$work/a" || { echo "FAIL: run"; fail=1; }
+# shellcheck disable=SC2012 # the frames have plain names
 [ "$(ls "$work/a" | tr '\n' ' ')" = "frame-000002.png frame-000004.png " ] ||
   { echo "FAIL: files $(ls "$work/a")"; fail=1; }
 [ "$(png_size "$work/a/frame-000004.png")" = "96x64" ] || { echo "FAIL: picture size"; fail=1; }

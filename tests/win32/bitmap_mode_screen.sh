@@ -3,21 +3,13 @@
 # screen of 8 bits per pixel of its own, where the set-up fails and reports it in a box.
 # Usage: bitmap_mode_screen.sh MODULE.scr OUTPUT_DIR PREFIX_FOR_THE_8_BIT_SCREEN
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
 scr=$1
 out=$2
 prefix8=$3
 mkdir -p "$out"
-source "$(dirname "$0")/screen_lib.sh"
-
-# wait_for_window NAME: true once a window of that exact name exists (5 s at most).
-wait_for_window() {
-  for _ in $(seq 50); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+saver_test
 
 # True colour: the same picture as direct mode, drawn into the bitmap and copied.
 wine reg delete "$key" /f >/dev/null 2>&1
@@ -26,7 +18,7 @@ xdotool mousemove 512 384
 if start_saver "$scr"; then
   sleep 1
   file="$out/bitmap-fullscreen.png"
-  xwd -root -silent | convert xwd:- "$file"
+  capture root "$file"
   check_picture "bitmap mode, full screen" "$file"
   xdotool key space
 fi
@@ -37,26 +29,27 @@ wine reg delete "$key" /f >/dev/null 2>&1
 # step fails at once; its box names the step, and after OK the window is gone and the
 # process ends with exit code 0, as after every saver run.
 (
-  source "$root/scripts/wine-session.sh"
-  veltrine_start_xvfb 800x600x8 || exit 1
-  veltrine_init_wineprefix "$prefix8"
+  new_screen_session
+  saver_test
+  start_display 800x600x8 || exit 1
+  init_wineprefix "$prefix8"
   wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
   timeout 30 wine "$scr" /s &
   saver_pid=$!
-  if wait_for_window GLDib; then
-    xwd -root -silent | convert xwd:- "$out/bitmap-8bit-box.png"
+  track "$saver_pid"
+  if wait_for_window GLDib 5 >/dev/null; then
+    capture root "$out/bitmap-8bit-box.png"
     echo "8-bit screen: box GLDib shown ($out/bitmap-8bit-box.png)"
     xdotool key Return
   else
     fail "8-bit screen: no GLDib box appeared"
   fi
   end_saver "8-bit screen" 0
-  if xdotool search --name '^(GLDib|Screen Saver)$' >/dev/null 2>&1; then
+  if window_exists 'GLDib|Screen Saver'; then
     fail "8-bit screen: a window is left"
   fi
   wine reg delete "$key" /f >/dev/null 2>&1
   exit $((failures > 0))
 ) || failures=$((failures + 1))
 
-[ "$failures" -eq 0 ] && echo "all bitmap mode screen checks passed"
-exit $((failures > 0))
+finish "all bitmap mode screen checks passed"

@@ -7,7 +7,9 @@ set -uo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
-source "$(dirname "$0")/screen_lib.sh"
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+saver_test
 period=2000
 frames=2
 # Differing pixels allowed, in thousandths of the screen; the next frame differs far more.
@@ -29,10 +31,14 @@ compare_case() {
   "$render" --size "${width}x$height" --frames $((frames + 1)) --out "$dir" $options >/dev/null ||
     { fail "$name: veltrine-render failed"; return; }
   start_saver "$scr" || return
-  sleep 1
+  # Each screenshot at its own time after the window appeared, so that the time the ones
+  # before took does not push it into the next frame on a busy machine.
+  local shown
+  shown=$(date +%s.%N)
   for n in $(seq "$frames"); do
-    sleep $((period / 1000))
-    xwd -root -silent | convert xwd:- "$dir/screen-$n.png"
+    sleep "$(awk -v t="$shown" -v n="$n" -v p="$period" -v now="$(date +%s.%N)" \
+      'BEGIN { s = t + 1 + n * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
+    capture root "$dir/screen-$n.png"
   done
   xdotool key space
   end_saver "$name" 0
@@ -51,5 +57,4 @@ compare_case defaults "" ""
 compare_case spinning "count=100 objrotX=1 objrotY=1 objrotZ=1 edgewidth=2" \
   "--count 100 --rotate-x --rotate-y --rotate-z --edgewidth 2"
 
-[ "$failures" -eq 0 ] && echo "the module's frames match the off-screen renderer's"
-exit $((failures > 0))
+finish "the module's frames match the off-screen renderer's"

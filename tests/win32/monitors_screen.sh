@@ -7,14 +7,13 @@
 # middle of that time is frame N exactly.
 # Usage: monitors_screen.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR PREFIX
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
 prefix=$4
-source "$root/scripts/wine-session.sh"
-source "$(dirname "$0")/screen_lib.sh"
-trap 'screen_cleanup; veltrine_session_cleanup' EXIT
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+saver_test
 period=2000
 frames=2
 monitors=(1280x1024+0+0 1920x1080+1280+0)
@@ -22,16 +21,19 @@ monitors=(1280x1024+0+0 1920x1080+1280+0)
 command -v Xephyr >/dev/null || { echo "Xephyr is missing (scripts/install-deps.sh)"; exit 1; }
 mkdir -p "$out"
 
-veltrine_start_xvfb 3300x1200x24 || exit 1
-numberfile=$out/xephyr-display
+# The Xephyr of the platform notes on an Xvfb of its own; without resets, so that the screen
+# stays as it is between the Wine programs.
+start_display 3300x1200x24 || exit 1
+numberfile=$work/xephyr-display
 : >"$numberfile"
 Xephyr -displayfd 3 -noreset +xinerama -extension RANDR -screen 1280x1024+0+0 \
   -screen 1920x1080+1280+0 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
-veltrine_session_pids+=($!)
+track "$!"
 for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
 [ -s "$numberfile" ] || { echo "Xephyr did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$numberfile")
-veltrine_init_wineprefix "$prefix"
+DISPLAY=:$(head -n1 "$numberfile")
+export DISPLAY
+init_wineprefix "$prefix"
 
 # check_monitor NAME CROP.png FRAME.png NEXT.png: the crop of one monitor holds one whole
 # chain, centred to a tenth of its size, and is FRAME to a thousandth of its pixels, while
@@ -47,16 +49,20 @@ check_monitor() {
   fi
   bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} x=$((BASH_REMATCH[3] - 1)) y=$((BASH_REMATCH[4] - 1))
   local dx=$((2 * x + bw - w)) dy=$((2 * y + bh - h)) same next allowed=$((w * h / 1000))
-  same=$(compare -metric AE "$2" "$3" null: 2>&1)
-  next=$(compare -metric AE "$2" "$4" null: 2>&1)
+  same=$(differing_pixels "$2" "$3")
+  next=$(differing_pixels "$2" "$4")
   echo "$name: lit box ${bw}x$bh+$x+$y in ${w}x$h, centre off by $((dx / 2)),$((dy / 2));" \
     "$same pixels differ from the off-screen frame of its size, $next from the next one"
-  [ "$x" -gt 0 ] && [ "$y" -gt 0 ] && [ $((x + bw)) -lt "$w" ] && [ $((y + bh)) -lt "$h" ] ||
+  if ! { [ "$x" -gt 0 ] && [ "$y" -gt 0 ] && [ $((x + bw)) -lt "$w" ] && [ $((y + bh)) -lt "$h" ]; }; then
     fail "$name: the chain reaches the monitor's edge"
-  [ $((dx < 0 ? -dx : dx)) -le $((w / 5)) ] && [ $((dy < 0 ? -dy : dy)) -le $((h / 5)) ] ||
+  fi
+  if [ $((dx < 0 ? -dx : dx)) -gt $((w / 5)) ] || [ $((dy < 0 ? -dy : dy)) -gt $((h / 5)) ]; then
     fail "$name: the chain is not centred"
-  [[ "$same" =~ ^[0-9]+$ && "$next" =~ ^[0-9]+$ ]] && [ "$same" -le "$allowed" ] &&
-    [ "$next" -gt $((allowed + same)) ] || fail "$name: not the picture of a ${w}x$h client"
+  fi
+  if ! [[ "$same" =~ ^[0-9]+$ && "$next" =~ ^[0-9]+$ ]] || [ "$same" -gt "$allowed" ] ||
+    [ "$next" -le $((allowed + same)) ]; then
+    fail "$name: not the picture of a ${w}x$h client"
+  fi
 }
 
 # census_case NAME "REGISTRY VALUES" "RENDER OPTIONS": the saver's first frames, each
@@ -75,10 +81,13 @@ census_case() {
   done
   xdotool mousemove 640 512
   start_saver "$scr" || return
-  sleep 1
+  # Each screenshot at its own time after the window appeared, in the middle of its frame.
+  local shown
+  shown=$(date +%s.%N)
   for n in $(seq "$frames"); do
-    sleep $((period / 1000))
-    xwd -root -silent | convert xwd:- -alpha off "$out/monitors-$name-$n.png"
+    sleep "$(awk -v t="$shown" -v n="$n" -v p="$period" -v now="$(date +%s.%N)" \
+      'BEGIN { s = t + 1 + n * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
+    capture root "$out/monitors-$name-$n.png"
   done
   xdotool key space
   end_saver "$name" 0
@@ -111,5 +120,4 @@ census_case direct "count=100 objrotX=1 objrotY=1 objrotZ=1 edgewidth=2" \
 # same.
 census_case bitmap "rendertobitmap=1 count=100 edgewidth=2" "--count 100 --edgewidth 2"
 
-[ "$failures" -eq 0 ] && echo "every monitor shows one whole picture of its own size"
-exit $((failures > 0))
+finish "every monitor shows one whole picture of its own size"

@@ -4,7 +4,9 @@
 # XScreenSaver's daemon gives each monitor, stays one picture even across the seam. Two
 # servers: Xvfb with RandR monitors, and Xephyr with Xinerama heads (its RandR off) nested in
 # Xvfb. The captures stay in the working directory, monitors-*.png, for looking at.
-source "$(dirname "$0")/x11_test_lib.sh"
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
 for tool in Xephyr xrandr; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
@@ -30,11 +32,13 @@ check_whole_chain() {
   read -r bw bh x y <<<"$(lit_box "$2")"
   echo "$name: lit box ${bw}x$bh+$x+$y in ${w}x$h"
   [ "$bw" -gt 0 ] || { fail "$name: nothing drawn"; return; }
-  [ "$x" -gt 0 ] && [ "$y" -gt 0 ] && [ $((x + bw)) -lt "$w" ] && [ $((y + bh)) -lt "$h" ] ||
+  if ! { [ "$x" -gt 0 ] && [ "$y" -gt 0 ] && [ $((x + bw)) -lt "$w" ] && [ $((y + bh)) -lt "$h" ]; }; then
     fail "$name: the chain reaches the monitor's edge"
+  fi
   local dx=$((2 * x + bw - w)) dy=$((2 * y + bh - h))
-  [ $((dx < 0 ? -dx : dx)) -le $((w / 5)) ] && [ $((dy < 0 ? -dy : dy)) -le $((h / 5)) ] ||
+  if ! { [ $((dx < 0 ? -dx : dx)) -le $((w / 5)) ] && [ $((dy < 0 ? -dy : dy)) -le $((h / 5)) ]; }; then
     fail "$name: the chain is not centred"
+  fi
 }
 
 # census NAME FRAME MONITOR...: captures the root window as monitors-NAME.png; each monitor
@@ -53,14 +57,15 @@ census() {
       # Drawn at an offset, a few edge pixels may round the other way; the next frame, one
       # degree of spin on, must differ far more.
       local diff next allowed=$((w * h / 1000))
-      headless_frame "${w}x$h" "$frame" "$work/reference.png" --rotate xyz
+      headless_frame "${w}x$h" "$frame" "$work/reference.png" "${spin[@]}"
       diff=$(differing_pixels "$work/monitor.png" "$work/reference.png")
-      headless_frame "${w}x$h" "$((frame + 1))" "$work/next.png" --rotate xyz
+      headless_frame "${w}x$h" "$((frame + 1))" "$work/next.png" "${spin[@]}"
       next=$(differing_pixels "$work/monitor.png" "$work/next.png")
       echo "$name $m: $diff pixels differ from the off-screen frame $frame of its size," \
         "$next from frame $((frame + 1))"
-      [ "$diff" -le "$allowed" ] && [ "$next" -gt $((allowed + diff)) ] ||
+      if ! { [ "$diff" -le "$allowed" ] && [ "$next" -gt $((allowed + diff)) ]; }; then
         fail "$name $m: not the picture of a ${w}x$h client at frame $frame"
+      fi
     fi
     outside+=(-fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))")
   done
@@ -96,7 +101,7 @@ set_monitors() {
 }
 
 # Xvfb with RandR monitors: a portrait one and a wide one lower down, a gap above it.
-start_display 2640x1440x24
+start_x11_display 2640x1440x24
 left=1080x1440+0+0
 right=1560x880+1080+560
 set_monitors "$left" "$right"
@@ -109,7 +114,7 @@ open_test_window 800x400+680+700
 XSCREENSAVER_WINDOW=$win timeout 60 "$veltrine" --root --frames "$frame" "${spin[@]}" ||
   fail "saver window: veltrine failed"
 capture "$win" "$work/window.png"
-headless_frame 800x400 "$frame" "$work/reference.png" --rotate xyz
+headless_frame 800x400 "$frame" "$work/reference.png" "${spin[@]}"
 diff=$(differing_pixels "$work/window.png" "$work/reference.png")
 echo "saver window across the seam: $diff pixels differ from the off-screen frame"
 [ "$diff" -eq 0 ] || fail "saver window: not one picture of its size"
@@ -120,7 +125,7 @@ wait "$win_pid" 2>/dev/null || true
 # over the whole screen, then the two monitors come back.
 "$veltrine" --root "${spin[@]}" &
 running=$!
-x11_test_pids+=("$running")
+track "$running"
 wait_lit root || fail "running: nothing drawn"
 set_monitors
 sleep 1
@@ -138,12 +143,12 @@ numberfile=$work/xephyr-display
 : >"$numberfile"
 Xephyr -displayfd 3 +xinerama -extension RANDR -screen 1280x1024+0+0 -screen 1920x1080+1280+0 \
   -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
-x11_test_pids+=("$!")
+track "$!"
 for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
 [ -s "$numberfile" ] || { echo "FAIL: Xephyr did not start"; exit 1; }
-export DISPLAY=:$(head -n1 "$numberfile")
-"$test_window" 1x1+5000+5000 >/dev/null &
-x11_test_pids+=("$!")
+DISPLAY=:$(head -n1 "$numberfile")
+export DISPLAY
+keep_display_open
 timeout 60 "$veltrine" --root --frames "$frame" "${spin[@]}" || fail "xinerama: veltrine failed"
 census xinerama "$frame" 1280x1024+0+0 1920x1080+1280+0
 finish

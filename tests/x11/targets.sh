@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # --root, XSCREENSAVER_WINDOW and --window-id in its two spellings each draw on the window
 # they name, and only there; a window id that names no window is refused.
-source "$(dirname "$0")/x11_test_lib.sh"
-start_display 480x360x24
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+start_x11_display 480x360x24
 frame=20
 headless_frame 480x360 "$frame" "$work/root-frame.png"
 headless_frame 200x150 "$frame" "$work/window-frame.png"
@@ -55,7 +57,7 @@ for c in "|--window-id 0x3fffff0" "XSCREENSAVER_WINDOW=0x3fffff0|--root"; do
   rc=0
   # shellcheck disable=SC2086
   env $env "$veltrine" $args --frames 1 2>"$work/err" || rc=$?
-  [ "$rc" -eq 1 ] && grep -qx 'veltrine: no such window 0x3fffff0' "$work/err" ||
+  { [ "$rc" -eq 1 ] && grep -qx 'veltrine: no such window 0x3fffff0' "$work/err"; } ||
     fail "$c: exit $rc, '$(cat "$work/err")'"
 done
 finish
