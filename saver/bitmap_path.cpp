@@ -4,6 +4,7 @@
 
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "saver/monitors.h"
 #include "saver/palette.h"
 #include "saver/pixel_format.h"
 #include "saver/render_state.h"
@@ -107,7 +108,7 @@ int BlitBitmap(HDC destination, int destinationWidth, int destinationHeight, HDC
     if (destinationWidth <= 0 || destinationHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
         return 0;
     }
-    DrawScene();
+    DrawFrame();
     return StretchBlt(destination, 0, 0, destinationWidth, destinationHeight, source, 0, 0,
                       sourceWidth, sourceHeight, SRCCOPY)
                ? 1

@@ -28,8 +28,8 @@ Answer BitmapModePaint(HWND window);
 HBITMAP CreateCompatibleDIB(HDC dc, HPALETTE palette, LONG width, LONG height);
 // OpenGL state for the context just made current on the bitmap; always 1.
 int PrepareOpenGL(const RECT* client);
-// Draws the frame into the bitmap selected into `source`, then stretches it over the
-// destination. 1 when the copy succeeds; 0 without it, and with any size of 0 or less
-// nothing is drawn.
+// Draws the frame into the bitmap selected into `source`, once on each monitor, then
+// stretches it over the destination. 1 when the copy succeeds; 0 without it, and with any size of 0
+// or less nothing is drawn.
 int BlitBitmap(HDC destination, int destinationWidth, int destinationHeight, HDC source,
                int sourceWidth, int sourceHeight);

@@ -3,6 +3,7 @@
 
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "saver/monitors.h"
 #include "saver/pixel_format.h"
 #include "saver/render_state.h"
 #include "scene/scene.h"
@@ -26,7 +27,7 @@ void ReleaseDirectGl(HWND window) {
 }
 
 void PresentFrame(HDC windowDc) {
-    DrawScene();
+    DrawFrame();
     glFinish();
     SwapBuffers(windowDc);
 }

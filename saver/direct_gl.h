@@ -15,5 +15,5 @@ void InitDirectGl(HWND window);
 // Makes no context current, then deletes the context and releases the window's device
 // context, so that the context goes before the device context it was current on.
 void ReleaseDirectGl(HWND window);
-// Draws the frame into the back buffer and swaps.
+// Draws the frame into the back buffer, once on each monitor, and swaps.
 void PresentFrame(HDC windowDc);

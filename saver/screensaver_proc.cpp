@@ -1,9 +1,10 @@
-// The saver window procedure: settings and frame timer of the one saver window, and the
-// dispatch of its messages to the rendering mode chosen at creation.
+// The saver window procedure: settings, frame timer and monitor list of the one saver
+// window, and the dispatch of its messages to the rendering mode chosen at creation.
 #include "saver/screensaver_proc.h"
 
 #include "saver/bitmap_path.h"
 #include "saver/direct_gl.h"
+#include "saver/monitors.h"
 #include "scene/scene.h"
 #include "scrnsave/scrnsave.h"
 #include "settings/settings.h"
@@ -26,6 +27,7 @@ LRESULT OnCreate(HWND window) {
 Answer OnSize(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
+    TakeMonitorList(window);
     return mode->size(window, client.right, client.bottom);
 }
 
@@ -55,6 +57,8 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         answer = mode->paletteChanged(window, reinterpret_cast<HWND>(wParam));
         break;
     case WM_DESTROY: OnDestroy(window); break;
+    // Monitors added, removed, moved or resized: the next frame is drawn on the new ones.
+    case WM_DISPLAYCHANGE: TakeMonitorList(window); break;
     default: break;
     }
     if (answer.answered) return answer.result;

@@ -3,6 +3,10 @@
 veltrine_gtest(saver_window_test win32/saver_window_test.cpp win32/import_hook.cpp
                win32/settings_key.cpp LIBS veltrine_saver)
 
+# The saver window on several monitors, the system's monitor list replaced by the test's.
+veltrine_gtest(monitors_test win32/monitors_test.cpp win32/import_hook.cpp
+               win32/settings_key.cpp LIBS veltrine_saver)
+
 # The render state's teardown and direct mode's pieces, with the release calls recorded.
 veltrine_gtest(render_state_test win32/render_state_test.cpp win32/release_log.cpp
                win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver)
@@ -31,6 +35,14 @@ if(VELTRINE_NATIVE_BUILD)
                    $<TARGET_FILE:VeltrineW32> ${VELTRINE_NATIVE_BUILD}
                    ${CMAKE_CURRENT_BINARY_DIR}/frames_match_render)
   set_tests_properties(frames_match_render PROPERTIES TIMEOUT 120)
+  # Two monitors of different sizes, one whole picture on each, in both rendering modes; on
+  # a nested X server with a prefix of its own.
+  add_test(NAME monitors_screen
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/monitors_screen.sh
+                   $<TARGET_FILE:VeltrineW32> ${VELTRINE_NATIVE_BUILD}
+                   ${CMAKE_CURRENT_BINARY_DIR}/monitors_screen
+                   ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-monitors)
+  set_tests_properties(monitors_screen PROPERTIES TIMEOUT 240)
 endif()
 
 # Every test of a Windows build runs under Wine in the session's one prefix and on its one
