@@ -83,6 +83,11 @@ if [ "$code" -ne 0 ] || [[ $help != "usage: veltrine-render "*"--count 5..300"* 
 fi
 [ ! -e "$work/help" ] || { echo "FAIL: --help made the output directory"; fail=1; }
 
+# A usage that cannot be written is a failure with a message.
+$render --help >/dev/full 2>"$work/help-err"; code=$?
+[ "$code" -eq 1 ] && [ "$(wc -l <"$work/help-err")" -eq 1 ] ||
+  { echo "FAIL: --help to a full device gave exit $code, '$(cat "$work/help-err")'"; fail=1; }
+
 # An output directory that cannot be made is a failure of the run, not of the options.
 $render --out /proc/no/such/dir 2>/dev/null; code=$?
 [ "$code" -eq 1 ] || { echo "FAIL: unwritable --out gave exit $code"; fail=1; }

@@ -48,5 +48,15 @@ diff <($trace --count 40 --frames 10 | head -n 200) \
 help=$($trace --count 40 --help 2>/dev/null); code=$?
 [ "$code" -eq 0 ] && [[ $help == "usage: veltrine-trace "* ]] ||
   { echo "FAIL: --help gave exit $code, stdout '$help'"; fail=1; }
+# Output that cannot be written is a failure with a message, however much was asked for.
+for args in "--frames 100" "--count 300 --frames 100000" "--help"; do
+  $trace $args >/dev/full 2>/tmp/trace_cli_err.$$; code=$?
+  lines=$(wc -l </tmp/trace_cli_err.$$)
+  if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ]; then
+    echo "FAIL: '$args' to a full device gave exit $code, $lines lines on stderr"
+    fail=1
+  fi
+done
+rm -f /tmp/trace_cli_err.$$
 [ $fail -eq 0 ] && echo "trace command line: all cases passed"
 exit $fail

@@ -12,6 +12,7 @@
 #include "scene/scene.h"
 #include "settings/setting_options.h"
 #include "tools/png_file.h"
+#include "tools/standard_output.h"
 
 // The usage line, from the settings table.
 static void FormatUsage(char* text, size_t size) {
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
         std::printf("%s\n", usage);
-        return 0;
+        return CloseStandardOutput("veltrine-render");
     }
     if (mkdir(o.out, 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "veltrine-render: cannot create %s: %s\n", o.out,

@@ -14,6 +14,7 @@
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
+#include "tools/standard_output.h"
 #include "x11/fps_overlay.h"
 #include "x11/glx_target.h"
 #include "x11/options.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
         std::printf("%s\n", usage);
-        return 0;
+        return CloseStandardOutput("veltrine");
     }
     const sigset_t waitMask = CatchStopSignals();
     XSetIOErrorHandler(OnDisplayLost);

@@ -35,4 +35,8 @@ rc=0
 help=$("$veltrine" --help 2>"$work/err") || fail "--help: exit code $?"
 [[ $help == "usage: veltrine "*"--count 5..300"* ]] || fail "--help prints no usage: '$help'"
 [ ! -s "$work/err" ] || fail "--help wrote to standard error"
+rc=0
+"$veltrine" --help >/dev/full 2>"$work/err" || rc=$?
+[ "$rc" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] ||
+  fail "--help to a full device: exit $rc, '$(cat "$work/err")'"
 finish
