@@ -153,7 +153,9 @@ static int WriteFrame(const RenderOptions& o, long frame) {
         return 0;
     }
     if (!WritePng(path, osmesaContext.pixels, osmesaContext.width, osmesaContext.height)) {
-        std::fprintf(stderr, "veltrine-render: cannot write %s\n", path);
+        const int reason = errno;
+        std::fprintf(stderr, "veltrine-render: cannot write %s%s%s\n", path, reason ? ": " : "",
+                     reason ? std::strerror(reason) : "");
         return 0;
     }
     return 1;
