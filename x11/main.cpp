@@ -127,6 +127,10 @@ static int RunFrames(const FrontOptions& front, const sigset_t& waitMask) {
             if (HandleEvent(&e) == EventResult::kQuit) return 0;
         }
         if (GlxTargetLost()) return 0;
+        if (const char* failure = GlxTargetFailure()) {
+            std::fprintf(stderr, "%s\n", failure);
+            return 1;
+        }
         const int visible = glxTarget.mapped && !glxTarget.obscured;
         double now = ReadClock(CLOCK_MONOTONIC);
         if (visible && now >= next) {
