@@ -263,13 +263,17 @@ TEST_F(ConfigDialog, InitDialogShowsTheLoadedSettings) {
          {false, true, false, false, false, false, false},
          {"5", "15", "40"}},
         {"any non-zero switch is on; numbers outside the ranges shown unchanged",
-         {7, 0, 250, -1, 1, 0, 2, 1, 5000, 2},
+         {7, 0, 250, -1, 1, 0, 2, 1, 500, 2},
          {true, false, true, true, false, true, true},
-         {"250", "5000", "2"}},
+         {"250", "500", "2"}},
         {"count and delay kept in the saver's limits on loading",
          {0, 1, 0, 0, 0, 1, 0, 0, 0, 400},
          {false, true, false, false, true, false, false},
          {"0", "1", "300"}},
+        {"a delay beyond the dialog's longest loads as the longest",
+         {0, 1, 5, 0, 0, 0, 0, 0, 5000, 40},
+         {false, true, false, false, false, false, false},
+         {"5", "1000", "40"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -34,13 +34,14 @@ if start_saver "$scr"; then
   end_saver "mouse move" 0
 fi
 
-# Out-of-range values in the registry: the saver still runs and draws.
-for setting in "count 0" "count -5" "count 1000" "delay 0" "delay -5"; do
+# Out-of-range values in the registry: the saver still runs and draws, a delay beyond the
+# dialog's 1000 ms at 1000 ms (value, stored number, seconds to the screenshot).
+for setting in "count 0 1" "count -5 1" "count 1000 1" "delay 0 1" "delay -5 1" "delay 100000 2.5"; do
   set -- $setting
   wine reg delete "$key" /f >/dev/null 2>&1
   wine reg add "$key" /v "$1" /t REG_DWORD /d "$(($2 & 0xffffffff))" /f >/dev/null 2>&1
   if start_saver "$scr"; then
-    sleep 1
+    sleep "$3"
     file=$(shot "registry-$1$2")
     read -r grey coloured lit < <(count_pixels "$file")
     echo "$1 = $2: $lit lit pixels"
