@@ -1,5 +1,6 @@
-// The one place that pulls in OpenGL 1.1: Windows' <GL/gl.h> needs the calling-convention
-// macros that <windows.h> would bring, so they are given here without that header.
+// How the renderer, the saver and everything built on them include OpenGL 1.1, instead of
+// <GL/gl.h>: Windows' <GL/gl.h> needs the calling-convention macros that <windows.h> would
+// bring, so they are given here without that header.
 #pragma once
 
 #if defined(_WIN32) && !defined(APIENTRY)

@@ -1,9 +1,13 @@
 // Bitmap mode: OpenGL draws into a DIB section held by a memory device context, and every
 // paint copies that bitmap onto the saver window.
-#include "saver/saver.h"
+#include "saver/bitmap_path.h"
 
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "saver/palette.h"
+#include "saver/pixel_format.h"
+#include "saver/render_state.h"
+#include "saver/setup_failure.h"
 #include "scene/scene.h"
 
 namespace {
@@ -35,16 +39,7 @@ void FillColourTable(HDC dc, HPALETTE palette, DibInfo* info) {
 const char* ReplaceOffscreen(const RECT& client) {
     RenderState& s = renderState;
     wglMakeCurrent(nullptr, nullptr);
-    if (s.dibSection) {
-        if (s.memoryDc) SelectObject(s.memoryDc, s.previousBitmap);
-        DeleteObject(s.dibSection);
-        s.dibSection = nullptr;
-        s.previousBitmap = nullptr;
-    }
-    if (s.memoryDc) {
-        DeleteDC(s.memoryDc);
-        s.memoryDc = nullptr;
-    }
+    ReleaseOffscreen();
     s.dibSection = CreateCompatibleDIB(s.windowDc, s.palette, client.right - client.left,
                                        client.bottom - client.top);
     if (!s.dibSection) return "WM_SIZE - Create24bppDIBSection failed";
@@ -65,29 +60,6 @@ const char* ReplaceOffscreen(const RECT& client) {
 }
 
 } // namespace
-
-int DisplayDepth(HDC dc) {
-    return GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL);
-}
-
-int InitPixelFormat(PIXELFORMATDESCRIPTOR* descriptor, HDC dc, BYTE colourBits) {
-    if (!dc || !descriptor) return 0;
-    *descriptor = {};
-    descriptor->nSize = sizeof(PIXELFORMATDESCRIPTOR);
-    descriptor->nVersion = 1;
-    switch (GetObjectType(dc)) {
-    case OBJ_MEMDC: descriptor->dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_BITMAP; break;
-    case OBJ_DC: descriptor->dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW; break;
-    default: return 0;
-    }
-    descriptor->iPixelType = PFD_TYPE_RGBA;
-    descriptor->cColorBits = colourBits;
-    descriptor->cDepthBits = 24;
-    descriptor->iLayerType = PFD_MAIN_PLANE;
-    const int index = ChoosePixelFormat(dc, descriptor);
-    if (index <= 0) return 0;
-    return SetPixelFormat(dc, index, descriptor) ? 1 : 0;
-}
 
 HBITMAP CreateCompatibleDIB(HDC dc, HPALETTE palette, LONG width, LONG height) {
     if (GetObjectType(dc) != OBJ_DC) return nullptr;
@@ -145,27 +117,28 @@ int BlitBitmap(HDC destination, int destinationWidth, int destinationHeight, HDC
 int BitmapModeCreate(HWND window) {
     renderState.windowDc = GetDC(window);
     if (!renderState.windowDc) {
-        MessageBoxA(window, "WM_CREATE - GetDC failed", "GLDib", MB_OK);
+        ShowSetupFailure(window, "WM_CREATE - GetDC failed");
         return 0;
     }
     return SelectRgbPalette(window);
 }
 
-void BitmapModeSize(HWND window, LONG width, LONG height) {
+Answer BitmapModeSize(HWND window, LONG width, LONG height) {
     if (width > 0 && height > 0) {
         const RECT client = {0, 0, width, height};
         if (const char* failure = ReplaceOffscreen(client)) {
-            MessageBoxA(window, failure, "GLDib", MB_OK);
+            ShowSetupFailure(window, failure);
             DestroyWindow(window);
-            return;
+            return Answered(0);
         }
     }
     BuildScene();
     SetProjection(width, height);
     InvalidateRect(window, nullptr, FALSE);
+    return Answered(0);
 }
 
-void BitmapModePaint(HWND window) {
+Answer BitmapModePaint(HWND window) {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     RECT client = {};
@@ -175,4 +148,26 @@ void BitmapModePaint(HWND window) {
     BlitBitmap(renderState.windowDc, client.right, client.bottom, renderState.memoryDc,
                dib.dsBmih.biWidth, dib.dsBmih.biHeight);
     EndPaint(window, &paint);
+    return Answered(0);
 }
+
+namespace {
+
+// The frame is drawn at the paint that follows, not at the tick.
+void AskForFrame(HWND window) {
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+Answer QueryNewPalette(HWND window) {
+    return Answered(PaletteQueryNew(window));
+}
+
+Answer PaletteChangedBy(HWND window, HWND changer) {
+    return Answered(PaletteChanged(window, changer));
+}
+
+} // namespace
+
+const SaverMode bitmapMode = {BitmapModeCreate,  BitmapModeSize,  AskForFrame,
+                              BitmapModePaint,   QueryNewPalette, PaletteChangedBy,
+                              ReleaseRenderState};

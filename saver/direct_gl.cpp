@@ -1,17 +1,16 @@
 // Direct mode: a double-buffered OpenGL context on the saver window's own device context.
-#include "saver/saver.h"
+#include "saver/direct_gl.h"
 
-#include <GL/gl.h>
-
+#include "render/gl.h"
 #include "render/renderer.h"
+#include "saver/pixel_format.h"
+#include "saver/render_state.h"
+#include "scene/scene.h"
 
 void InitDirectGl(HWND) {
-    PIXELFORMATDESCRIPTOR descriptor = {};
-    descriptor.nSize = sizeof(descriptor);
-    descriptor.nVersion = 1;
-    descriptor.dwFlags = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    descriptor.iPixelType = PFD_TYPE_RGBA;
-    descriptor.cColorBits = 24;
+    // PFD_DRAW_TO_WINDOW is not asked for, nor any depth buffer: the frames never test depth.
+    PIXELFORMATDESCRIPTOR descriptor =
+        OpenGlFormatRequest(PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER, 24, 0);
     // Failures are not examined: without a format or a context the frames draw nothing and
     // the window keeps its black background.
     SetPixelFormat(renderState.windowDc, ChoosePixelFormat(renderState.windowDc, &descriptor),
@@ -20,12 +19,10 @@ void InitDirectGl(HWND) {
     wglMakeCurrent(renderState.windowDc, renderState.glContext);
 }
 
-void ReleaseDirectGl(HWND window, HDC windowDc, HGLRC glContext) {
+void ReleaseDirectGl(HWND window) {
     wglMakeCurrent(nullptr, nullptr);
-    if (glContext) wglDeleteContext(glContext);
-    if (windowDc) ReleaseDC(window, windowDc);
-    renderState.glContext = nullptr;
-    renderState.windowDc = nullptr;
+    ReleaseGlContext();
+    ReleaseWindowDc(window);
 }
 
 void PresentFrame(HDC windowDc) {
@@ -33,3 +30,46 @@ void PresentFrame(HDC windowDc) {
     glFinish();
     SwapBuffers(windowDc);
 }
+
+namespace {
+
+int Create(HWND window) {
+    renderState.windowDc = GetDC(window);
+    InitDirectGl(window);
+    return 1;
+}
+
+// Nothing of the context depends on the size, and an empty client area needs no test: the
+// projection keeps its previous viewport for it.
+Answer Size(HWND, LONG width, LONG height) {
+    BuildScene();
+    SetProjection(width, height);
+    return kHandOn;
+}
+
+void ShowFrame(HWND) {
+    PresentFrame(renderState.windowDc);
+}
+
+// The picture is renewed at the next tick; direct mode has no palette of its own.
+Answer HandOnPaint(HWND) {
+    return kHandOn;
+}
+Answer HandOnQueryNewPalette(HWND) {
+    return kHandOn;
+}
+Answer HandOnPaletteChanged(HWND, HWND) {
+    return kHandOn;
+}
+
+// The shared teardown that follows finds nothing left but makes no context current once
+// more, as it does in bitmap mode.
+void Destroy(HWND window) {
+    ReleaseDirectGl(window);
+    ReleaseRenderState(window);
+}
+
+} // namespace
+
+const SaverMode directMode = {
+    Create, Size, ShowFrame, HandOnPaint, HandOnQueryNewPalette, HandOnPaletteChanged, Destroy};

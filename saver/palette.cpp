@@ -1,8 +1,11 @@
 // The logical palette of bitmap mode on 8-bit displays: made to match the OpenGL pixel
 // format's RGB layout, selected into the window's device context and realised on demand.
-#include "saver/saver.h"
+#include "saver/palette.h"
 
 #include "saver/palette_entries.h"
+#include "saver/pixel_format.h"
+#include "saver/render_state.h"
+#include "saver/setup_failure.h"
 
 HPALETTE CreateRgbPalette(HDC dc) {
     const int index = GetPixelFormat(dc);
@@ -37,7 +40,7 @@ int SelectRgbPalette(HWND window) {
     if (DisplayDepth(s.windowDc) != 8) return 1;
     PIXELFORMATDESCRIPTOR descriptor;
     if (!InitPixelFormat(&descriptor, s.windowDc, 8)) {
-        MessageBoxA(window, "WM_SIZE - SetPixelFormat failed", "GLDib", MB_OK);
+        ShowSetupFailure(window, "WM_SIZE - SetPixelFormat failed");
         DestroyWindow(window);
         return 0;
     }

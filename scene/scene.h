@@ -15,32 +15,32 @@ struct Element {
     float red, green, blue, alpha;
 };
 
-// The current ElementTable is `elements[0..count-1]`; every array is null while the scene is
-// empty (before the first build, or when a build could not obtain its memory).
+// The rows a frame computes on its way to the table (private to the scene model).
+struct SceneRows;
+
+// The current ElementTable is `elements[0..count-1]`; every pointer is null while the scene is
+// empty (before the first build, or when a build could not obtain its memory). The value
+// pointers lead into `rows`.
 struct Scene {
     Element* elements;
     int32_t count;
-    // What the four roots yielded for each element at the last fill, one row per root.
-    int32_t* angleValues;
-    int32_t* radiusValues;
-    int32_t* heightValues;
-    int32_t* hueValues;
-    int32_t* scratch; // partial rows of the graph walk, kSceneScratchRows of them
+    SceneRows* rows;
+    const int32_t* angleValues;
+    const int32_t* radiusValues;
+    const int32_t* heightValues;
+    const int32_t* hueValues;
     Signal* angleRoot;
     Signal* radiusRoot;
     Signal* heightRoot;
     Signal* hueRoot;
 };
 
-// Rows of scratch for the graph walk: each selector holds one row of picks while its choices
-// fill the runs of the row; no graph of a build nests two selectors.
-constexpr int32_t kSceneScratchRows = 1;
-
 extern Scene scene;
 
 // Replaces the graphs and the table for the current `settings.count`, then advances once.
 void BuildScene();
-// Fills the table from the roots, then steps the signal chain. Does nothing when empty.
+// Fills the table from the roots, then steps the signal chain. Does nothing when empty. The
+// scene keeps the count it was built with; a change of `settings.count` waits for a build.
 void AdvanceScene();
 // Releases the graphs and the table; the scene is empty afterwards.
 void ReleaseScene();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-SignalEngine signalEngine = {1u, {nullptr, &signalEngine.chain.first}, nullptr, 0, 0};
+SignalEngine signalEngine = {1u, {nullptr, &signalEngine.chain.first}, nullptr, 0, 0, 0};
 
 int32_t NextRandom() {
     signalEngine.randomState = signalEngine.randomState * 214013u + 2531011u;
@@ -23,16 +23,18 @@ void ReleaseSignals() {
     signalEngine.block = nullptr;
     signalEngine.blockCapacity = 0;
     signalEngine.blockUsed = 0;
+    signalEngine.count = 0;
     signalEngine.chain.first = nullptr;
     signalEngine.chain.tail = &signalEngine.chain.first;
 }
 
-int ReserveSignals(int32_t capacity) {
+int ReserveSignals(int32_t capacity, int32_t count) {
     ReleaseSignals();
-    if (capacity <= 0) return 0;
+    if (capacity <= 0 || count < 1 || count > kMaxCount) return 0;
     signalEngine.block = new (std::nothrow) Signal[capacity];
     if (!signalEngine.block) return 0;
     signalEngine.blockCapacity = capacity;
+    signalEngine.count = count;
     return 1;
 }
 
@@ -106,7 +108,7 @@ Signal* CreateRamp(Signal* base, Signal* slope) {
 Signal* CreateDelayLine(Signal* input) {
     Signal* s = CreateSignal(DelayLine);
     if (!s) return nullptr;
-    const int32_t count = settings.count;
+    const int32_t count = signalEngine.count;
     s->delayLine.input = input;
     s->delayLine.offset = count - 1;
     const int32_t start = EvaluateSignal(input, 0);
@@ -127,6 +129,11 @@ Signal* CreateSelector(Signal* selector, Signal* choice0, Signal* choice1, Signa
     return s;
 }
 
+// 32-bit wrap-around arithmetic, as the animation was defined with.
+static int32_t RampValue(uint32_t slope, int32_t index, uint32_t base) {
+    return static_cast<int32_t>(slope * static_cast<uint32_t>(index) + base);
+}
+
 int32_t EvaluateSignal(const Signal* s, int32_t i) {
     // A Selector hands over to its choice by looping, so chains of them never nest calls.
     while (s) {
@@ -138,15 +145,14 @@ int32_t EvaluateSignal(const Signal* s, int32_t i) {
         case RandomPhaseCounter: return s->randomPhaseCounter.phase;
         case DrivenWrap: return s->drivenWrap.value;
         case Ramp: {
-            // 32-bit wrap-around arithmetic, as the animation was defined with.
             const uint32_t slope = static_cast<uint32_t>(EvaluateSignal(s->ramp.slope, i));
             const uint32_t base = static_cast<uint32_t>(EvaluateSignal(s->ramp.base, i));
-            return static_cast<int32_t>(slope * static_cast<uint32_t>(i) + base);
+            return RampValue(slope, i, base);
         }
         case DelayLine: {
             // offset + i stays below twice the count for the chain's elements, so one
             // subtraction saves a division on the hot path.
-            const int32_t count = settings.count;
+            const int32_t count = signalEngine.count;
             int32_t k = s->delayLine.offset + i;
             if (k >= count) k -= count;
             if (k >= count) k %= count;
@@ -170,18 +176,41 @@ static bool IsUniform(const Signal* s) {
     return !s || (s->kind != DelayLine && s->kind != Ramp && s->kind != Selector);
 }
 
+// The row loops below have no branch per element, so that the compiler can run them on
+// vectors; only where a run of picks ends is a short stretch gone through one by one.
+
+static void FillRow(int32_t* out, int32_t n, int32_t value) {
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = value;
+}
+
+// The end of the run of picks that starts at i with choice k: whole blocks first, then the
+// elements of the block in which the run ends.
+static int32_t RunEnd(const int32_t* picks, int32_t i, int32_t n, int32_t k) {
+    constexpr int32_t kBlock = 8;
+    int32_t end = i + 1;
+    while (end + kBlock <= n) {
+        int32_t other = 0;
+        for (int32_t j = 0; j < kBlock; ++j)
+            other |= (picks[end + j] ^ k) & 3;
+        if (other) break;
+        end += kBlock;
+    }
+    while (end < n && (picks[end] & 3) == k)
+        ++end;
+    return end;
+}
+
 void EvaluateSignalRow(const Signal* s, int32_t first, int32_t n, int32_t* out, int32_t* scratch,
                        int32_t scratchRows) {
     if (IsUniform(s)) {
-        const int32_t v = EvaluateSignal(s, 0);
-        for (int32_t i = 0; i < n; ++i)
-            out[i] = v;
+        FillRow(out, n, EvaluateSignal(s, 0));
         return;
     }
     switch (s->kind) {
     case DelayLine: {
         // The ring read from the offset on is two contiguous runs of slots.
-        const int32_t count = settings.count;
+        const int32_t count = signalEngine.count;
         if (n > count || first < 0 || first >= count) break;
         int32_t start = s->delayLine.offset + first;
         if (start >= count) start -= count;
@@ -192,22 +221,29 @@ void EvaluateSignalRow(const Signal* s, int32_t first, int32_t n, int32_t* out, 
         return;
     }
     case Ramp: {
-        // The slope's row goes straight into out; a base that is the same for every element
-        // needs no row of its own.
-        const bool uniformBase = IsUniform(s->ramp.base);
-        if (!uniformBase && scratchRows < 1) break;
-        EvaluateSignalRow(s->ramp.slope, first, n, out, scratch, scratchRows);
-        const int32_t* base = scratch;
-        uint32_t sameBase = 0;
-        if (uniformBase)
-            sameBase = static_cast<uint32_t>(EvaluateSignal(s->ramp.base, 0));
-        else
-            EvaluateSignalRow(s->ramp.base, first, n, scratch, scratch + n, scratchRows - 1);
-        for (int32_t i = 0; i < n; ++i) {
-            const uint32_t b = uniformBase ? sameBase : static_cast<uint32_t>(base[i]);
-            const uint32_t index = static_cast<uint32_t>(first + i);
-            out[i] = static_cast<int32_t>(static_cast<uint32_t>(out[i]) * index + b);
+        // A slope that is the same for every element needs no row, nor does such a base; any
+        // other slope goes straight into out, any other base into the first row of scratch.
+        const Signal* slope = s->ramp.slope;
+        const Signal* base = s->ramp.base;
+        if (!IsUniform(base) && scratchRows < 1) break;
+        const uint32_t sameBase = static_cast<uint32_t>(EvaluateSignal(base, 0));
+        if (IsUniform(slope) && IsUniform(base)) {
+            const uint32_t sameSlope = static_cast<uint32_t>(EvaluateSignal(slope, 0));
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = RampValue(sameSlope, first + i, sameBase);
+            return;
         }
+        EvaluateSignalRow(slope, first, n, out, scratch, scratchRows);
+        if (IsUniform(base)) {
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = RampValue(static_cast<uint32_t>(out[i]), first + i, sameBase);
+            return;
+        }
+        int32_t* bases = scratch;
+        EvaluateSignalRow(base, first, n, bases, scratch + n, scratchRows - 1);
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = RampValue(static_cast<uint32_t>(out[i]), first + i,
+                               static_cast<uint32_t>(bases[i]));
         return;
     }
     case Selector: {
@@ -217,10 +253,10 @@ void EvaluateSignalRow(const Signal* s, int32_t first, int32_t n, int32_t* out, 
         int32_t* picks = scratch;
         EvaluateSignalRow(s->selector.selector, first, n, picks, scratch + n, scratchRows - 1);
         for (int32_t i = 0; i < n;) {
+            // & 3 is the remainder for the scene's selectors (0..3) and keeps a negative value
+            // in range too.
             const int32_t k = picks[i] & 3;
-            int32_t end = i + 1;
-            while (end < n && (picks[end] & 3) == k)
-                ++end;
+            const int32_t end = RunEnd(picks, i, n, k);
             EvaluateSignalRow(s->selector.choices[k], first + i, end - i, out + i, scratch + n,
                               scratchRows - 1);
             i = end;
@@ -290,7 +326,7 @@ void StepSignalChain() {
         case DrivenWrap: StepDrivenWrap(s->drivenWrap); break;
         case DelayLine: {
             DelayLineData& d = s->delayLine;
-            if (--d.offset < 0) d.offset += settings.count;
+            if (--d.offset < 0) d.offset += signalEngine.count;
             d.slots[d.offset] = EvaluateSignal(d.input, 0);
             break;
         }

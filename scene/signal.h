@@ -81,6 +81,9 @@ struct SignalEngine {
     Signal* block;
     int32_t blockCapacity;
     int32_t blockUsed;
+    // The element count of the current graph, fixed when its room is reserved: the delay
+    // lines' rings hold that many slots, whatever the settings say later.
+    int32_t count;
 };
 
 extern SignalEngine signalEngine;
@@ -88,9 +91,10 @@ extern SignalEngine signalEngine;
 int32_t NextRandom();
 int32_t RandomInRange(int32_t lo, int32_t hi);
 
-// Releases the current graph and obtains room for `capacity` new Signals. Returns non-zero
-// on success; on failure the chain is empty and every creation yields null.
-int ReserveSignals(int32_t capacity);
+// Releases the current graph and obtains room for `capacity` new Signals of a chain of
+// `count` elements (1..kMaxCount). Returns non-zero on success; on failure the chain is empty
+// and every creation yields null.
+int ReserveSignals(int32_t capacity, int32_t count);
 // Releases every Signal and empties the chain.
 void ReleaseSignals();
 

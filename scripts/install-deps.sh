@@ -18,6 +18,11 @@ packages=(
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   util-linux
+  # packages: the Debian package (dpkg-shlibdeps, lintian) and the Windows archive
+  dpkg-dev lintian zip unzip
+  # the web edition: the model for WebAssembly, the page's bundle, its tests in a browser
+  clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  esbuild nodejs chromium
 )
 
 missing=()

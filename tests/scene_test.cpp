@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "scene/scene.h"
@@ -25,7 +26,7 @@ class SceneTest : public ::testing::Test {
     }
 };
 
-// The k-th Signal of the chain (row k + 1 of a build).
+// The Signal created row-th (from 1) by the build, found through the chain's creation order.
 const Signal* Row(int row) {
     const Signal* s = signalEngine.chain.first;
     for (int k = 1; k < row && s; ++k)
@@ -138,6 +139,11 @@ TEST_F(SceneTest, HueBecomesColour) {
         {3600, 0, 0, 1},
         {1199, 1199 / 1200.0f, 0, 1 / 1200.0f},
         {2399, 1 / 1200.0f, 1199 / 1200.0f, 0},
+        // The hue graph never leaves the circle; a hue off it is shown as the nearer end.
+        {-1, 0, 0, 1},
+        {3601, 0, 0, 1},
+        {INT32_MIN, 0, 0, 1},
+        {INT32_MAX, 0, 0, 1},
     };
     for (const auto& c : cases) {
         hue.constant.value = c.hue;
@@ -200,6 +206,30 @@ TEST_F(SceneTest, SameBuildsGiveTheSameTables) {
         EXPECT_EQ(scene.elements[i].x, first[i].x);
         EXPECT_EQ(scene.elements[i].y, first[i].y);
         EXPECT_EQ(scene.elements[i].blue, first[i].blue);
+    }
+}
+
+// The scene draws the chain it was built for: a count changed after the build (a reload of
+// the settings, say) waits for the next build and changes nothing of the frames before it.
+TEST_F(SceneTest, FramesKeepTheCountOfTheBuild) {
+    constexpr int kFrames = 400;
+    BuildScene();
+    for (int f = 0; f < kFrames; ++f)
+        AdvanceScene();
+    Element expected[40];
+    std::memcpy(expected, scene.elements, sizeof expected);
+    const uint32_t expectedState = signalEngine.randomState;
+
+    for (int32_t changed : {0, 1000, 1, 300}) {
+        signalEngine.randomState = 1;
+        settings.count = 40;
+        BuildScene();
+        settings.count = changed;
+        for (int f = 0; f < kFrames; ++f)
+            AdvanceScene();
+        ASSERT_EQ(scene.count, 40) << "count " << changed;
+        EXPECT_EQ(std::memcmp(scene.elements, expected, sizeof expected), 0) << "count " << changed;
+        EXPECT_EQ(signalEngine.randomState, expectedState) << "count " << changed;
     }
 }
 

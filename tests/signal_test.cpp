@@ -5,19 +5,15 @@
 
 namespace {
 
-// Each test starts with a fresh generator, an empty chain with room for 16 Signals and
-// the default element count.
+// Each test starts with a fresh generator and an empty chain with room for 16 Signals of a
+// chain of 40 elements.
 class SignalEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         signalEngine.randomState = 1;
-        settings.count = 40;
-        ASSERT_NE(ReserveSignals(16), 0);
+        ASSERT_NE(ReserveSignals(16, 40), 0);
     }
-    void TearDown() override {
-        ReleaseSignals();
-        settings = kDefaultSettings;
-    }
+    void TearDown() override { ReleaseSignals(); }
 };
 
 // A Signal made by hand, outside the chain, for evaluation cases.
@@ -103,7 +99,7 @@ TEST_F(SignalEngineTest, ChainHoldsSignalsInCreationOrder) {
 
 TEST_F(SignalEngineTest, FailedCreationAppendsAndDrawsNothing) {
     ReleaseSignals();
-    ASSERT_NE(ReserveSignals(1), 0);
+    ASSERT_NE(ReserveSignals(1, 40), 0);
     ASSERT_NE(CreateConstant(3), nullptr);
     const uint32_t before = signalEngine.randomState;
     EXPECT_EQ(CreateBounce(0, 100, 1), nullptr);
@@ -118,6 +114,35 @@ TEST_F(SignalEngineTest, FailedCreationAppendsAndDrawsNothing) {
     ReleaseSignals();
     EXPECT_EQ(signalEngine.chain.first, nullptr);
     EXPECT_EQ(CreateConstant(1), nullptr);
+}
+
+// The delay lines' rings hold the count given at the reservation, so a count the rings cannot
+// hold is refused there and leaves an empty chain in which every creation fails.
+TEST_F(SignalEngineTest, ReservationTakesTheElementCountOfTheGraph) {
+    const struct {
+        int32_t capacity, count;
+        bool reserved;
+    } cases[] = {{4, 1, true},   {4, 300, true},  {4, 0, false},
+                 {4, -1, false}, {4, 301, false}, {0, 40, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReserveSignals(c.capacity, c.count) != 0, c.reserved)
+            << c.capacity << " of " << c.count;
+        EXPECT_EQ(CreateConstant(1) != nullptr, c.reserved) << c.capacity << " of " << c.count;
+    }
+
+    // A ring of one slot shows every element the newest value; one of 300 the value recorded
+    // i steps earlier for element i.
+    for (int32_t count : {1, 300}) {
+        ASSERT_NE(ReserveSignals(4, count), 0);
+        Signal* input = CreateConstant(0);
+        Signal* line = CreateDelayLine(input);
+        for (int32_t k = 1; k <= 2 * count; ++k) {
+            input->constant.value = k;
+            StepSignalChain();
+        }
+        for (int32_t i : {0, count / 2, count - 1})
+            EXPECT_EQ(EvaluateSignal(line, i), 2 * count - i) << "count " << count << " i " << i;
+    }
 }
 
 TEST_F(SignalEngineTest, BounceTurnsOnlyAfterOvershooting) {
@@ -266,7 +291,7 @@ TEST_F(SignalEngineTest, SelectorRampAndNullReferences) {
 
 TEST_F(SignalEngineTest, RowEvaluationAgreesWithElementEvaluation) {
     ReleaseSignals();
-    ASSERT_NE(ReserveSignals(32), 0);
+    ASSERT_NE(ReserveSignals(32, 40), 0);
     // A graph with every kind, nested ramps and selectors, and delay lines whose elements
     // see different values, stepped through several frames.
     Signal* phase = CreateRandomPhaseCounter(2, 5);
@@ -282,7 +307,17 @@ TEST_F(SignalEngineTest, RowEvaluationAgreesWithElementEvaluation) {
     Signal* ramp = CreateRamp(inner, delayedBounce);
     Signal* outer = CreateSelector(delayedPhase, ramp, inner, CreateConstant(-7), delayedRising);
     Signal* top = CreateRamp(outer, CreateRamp(delayedPhase, CreateConstant(3)));
-    const Signal* roots[] = {top, outer, inner, ramp, delayedPhase, nullptr, driven};
+    // Ramps with a base the same for every element, with and without such a slope, and a
+    // selector whose picks hold for longer stretches of the chain and change in either bit.
+    Signal* turning = CreateRamp(driven, delayedBounce);
+    Signal* column = CreateRamp(CreateConstant(-1000), CreateConstant(50));
+    Signal* slowPhase = CreateRandomPhaseCounter(9, 20);
+    Signal* shuffled = CreateSelector(slowPhase, CreateConstant(0), CreateConstant(2),
+                                      CreateConstant(1), CreateConstant(3));
+    Signal* slow =
+        CreateSelector(CreateDelayLine(shuffled), delayedRising, delayedBounce, counter, nullptr);
+    const Signal* roots[] = {top,     outer,  inner,   ramp,   delayedPhase,
+                             nullptr, driven, turning, column, slow};
 
     int32_t row[40], scratch[8 * 40];
     const struct { int32_t first, n; } ranges[] = {{0, 40}, {0, 17}, {23, 17}, {39, 1}, {5, 35}};

@@ -1,10 +1,12 @@
-# Bitmap mode and the 8-bit palette under Wine. Included from tests/CMakeLists.txt in the
-# Windows builds.
+# Bitmap mode, its pixel formats and the 8-bit palette under Wine. Included from
+# tests/CMakeLists.txt in the Windows builds.
 
-# The pieces of the path called directly; its 8-bit cases run again on a screen of that
+# The pieces, called directly. The cases for an 8-bit screen run again on a screen of that
 # depth, with a prefix of their own.
-veltrine_gtest(bitmap_path_test win32/bitmap_path_test.cpp win32/message_box_watch.cpp
-               win32/gdi_facts.cpp
+veltrine_gtest(pixel_format_test win32/pixel_format_test.cpp win32/gdi_fixtures.cpp
+               LIBS veltrine_saver)
+veltrine_gtest(bitmap_path_test win32/bitmap_path_test.cpp win32/gdi_fixtures.cpp
+               win32/message_box_watch.cpp win32/gdi_facts.cpp
                LIBS veltrine_saver)
 set_tests_properties(bitmap_path_test PROPERTIES TIMEOUT 120)
 add_test(NAME bitmap_path_8bit
@@ -12,6 +14,13 @@ add_test(NAME bitmap_path_8bit
                  ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit
                  $<TARGET_FILE:bitmap_path_test> --gtest_filter=EightBit*)
 set_tests_properties(bitmap_path_8bit PROPERTIES TIMEOUT 180)
+veltrine_gtest(palette_test win32/palette_test.cpp win32/gdi_fixtures.cpp win32/gdi_facts.cpp
+               LIBS veltrine_saver)
+add_test(NAME palette_8bit
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/eight_bit_screen.sh
+                 ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit
+                 $<TARGET_FILE:palette_test> --gtest_filter=EightBit*)
+set_tests_properties(palette_8bit PROPERTIES TIMEOUT 180)
 
 # ScreenSaverProc in bitmap mode; its 8-bit case runs on the 8-bit screen.
 veltrine_gtest(bitmap_mode_test win32/bitmap_mode_test.cpp win32/message_box_watch.cpp

@@ -7,11 +7,13 @@
 
 #include "render/gl.h"
 #include "render/renderer.h"
-#include "saver/saver.h"
+#include "saver/render_state.h"
+#include "saver/screensaver_proc.h"
 #include "scene/scene.h"
+#include "scrnsave/scrnsave.h"
 #include "settings/settings.h"
-#include "tests/win32/import_hook.h"
 #include "tests/win32/gdi_facts.h"
+#include "tests/win32/import_hook.h"
 #include "tests/win32/message_box_watch.h"
 #include "tests/win32/settings_key.h"
 
@@ -121,13 +123,7 @@ TEST_F(TrueColourBitmapMode, CreationMakesTheOffscreenSetAndStartsTheTimer) {
     EXPECT_EQ(renderState.windowDc, GetDC(window));
     EXPECT_EQ(GetPixelFormat(renderState.windowDc), 0) << "no format on the window itself";
     EXPECT_EQ(renderState.palette, nullptr);
-    ASSERT_NE(renderState.dibSection, nullptr);
-    ASSERT_NE(renderState.memoryDc, nullptr);
-    ASSERT_NE(renderState.glContext, nullptr);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 320);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cy, 200);
-    EXPECT_EQ(wglGetCurrentContext(), renderState.glContext);
-    EXPECT_EQ(wglGetCurrentDC(), renderState.memoryDc);
+    EXPECT_TRUE(HoldsCurrentOffscreen(320, 200));
     EXPECT_EQ(scene.count, 40);
 }
 
@@ -135,14 +131,7 @@ TEST_F(TrueColourBitmapMode, SizesRebuildTheBitmapButNeverTheContext) {
     ASSERT_TRUE(CreateDriven(320, 200));
     const RenderState first = renderState;
     Resize(400, 300);
-    EXPECT_EQ(renderState.glContext, first.glContext);
-    EXPECT_NE(renderState.memoryDc, first.memoryDc);
-    EXPECT_NE(renderState.dibSection, first.dibSection);
-    EXPECT_EQ(GetObjectType(first.memoryDc), 0u);
-    EXPECT_EQ(GetObjectType(first.dibSection), 0u);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 400);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cy, 300);
-    EXPECT_EQ(wglGetCurrentDC(), renderState.memoryDc);
+    EXPECT_TRUE(ReplacedOffscreen(first, 400, 300));
 
     const RenderState second = renderState;
     settings.count = 9;
@@ -188,6 +177,21 @@ TEST_F(TrueColourBitmapMode, TimerInvalidatesAndPaintDrawsTheFrame) {
     EXPECT_GT(grey, 50);
     EXPECT_GT(coloured, 50);
     EXPECT_EQ(differing, 0);
+}
+
+// The settings are read only at creation, and so is the mode.
+TEST_F(TrueColourBitmapMode, TheModeStaysWhatCreationChose) {
+    ASSERT_TRUE(CreateDriven(320, 200));
+    settings.rendertobitmap = 0;
+    Resize(400, 300);
+    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 400);
+    ValidateRect(window, nullptr);
+    const float spin = renderer.spinAngle;
+    EXPECT_EQ(SendMessageA(window, WM_TIMER, kFrameTimer, 0), 0);
+    EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE));
+    EXPECT_EQ(renderer.spinAngle, spin) << "the tick itself draws nothing";
+    UpdateWindow(window);
+    EXPECT_EQ(renderer.spinAngle, spin + 1.0f) << "the paint draws the frame";
 }
 
 TEST_F(TrueColourBitmapMode, PaletteMessagesAreAnsweredHere) {

@@ -1,5 +1,5 @@
-// Tests of bitmap mode's pieces under Wine: pixel formats, the off-screen DIB section, the
-// OpenGL state, the copy onto the window, the size and paint branches and the palette.
+// Tests of bitmap mode's pieces under Wine: the off-screen DIB section, the OpenGL state, the
+// copy onto the window, and the create, size and paint branches.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,130 +9,17 @@
 
 #include "render/gl.h"
 #include "render/renderer.h"
-#include "saver/palette_entries.h"
-#include "saver/saver.h"
+#include "saver/bitmap_path.h"
+#include "saver/pixel_format.h"
+#include "saver/render_state.h"
 #include "scene/scene.h"
-#include "settings/settings.h"
 #include "tests/win32/gdi_facts.h"
+#include "tests/win32/gdi_fixtures.h"
 #include "tests/win32/message_box_watch.h"
 
 namespace {
 
-constexpr char kWindowClass[] = "BitmapPathTestWindow";
-
-// A memory device context with a DIB section of its own selected into it.
-struct BitmapDc {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ previous = nullptr;
-    uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-
-    BitmapDc(int w, int h) : width(w), height(h) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        pixels = static_cast<uint32_t*>(bits);
-        dc = CreateCompatibleDC(nullptr);
-        if (dc && bitmap) previous = SelectObject(dc, bitmap);
-    }
-    ~BitmapDc() {
-        if (dc && previous) SelectObject(dc, previous);
-        if (dc) DeleteDC(dc);
-        if (bitmap) DeleteObject(bitmap);
-    }
-    // Pixel (x, y) counted from the top row, as 0x00RRGGBB.
-    uint32_t At(int x, int y) const {
-        GdiFlush();
-        return pixels[(height - 1 - y) * width + x] & 0xFFFFFF;
-    }
-    void Fill(uint32_t value) {
-        GdiFlush();
-        for (int i = 0; i < width * height; ++i)
-            pixels[i] = value;
-    }
-};
-
-// A BitmapDc with an OpenGL context current on it, as bitmap mode draws.
-struct GlBitmap : BitmapDc {
-    HGLRC context = nullptr;
-
-    GlBitmap(int w, int h) : BitmapDc(w, h) {
-        PIXELFORMATDESCRIPTOR descriptor;
-        if (!InitPixelFormat(&descriptor, dc, 32)) return;
-        context = wglCreateContext(dc);
-        if (context) wglMakeCurrent(dc, context);
-    }
-    ~GlBitmap() {
-        wglMakeCurrent(nullptr, nullptr);
-        if (context) wglDeleteContext(context);
-    }
-};
-
-// Releases whatever the pieces under test left in renderState, in the window's own order.
-void ReleaseRenderState(HWND window) {
-    RenderState& s = renderState;
-    if (s.palette) {
-        SelectPalette(s.windowDc, s.previousPalette, TRUE);
-        DeleteObject(s.palette);
-    }
-    if (s.windowDc) ReleaseDC(window, s.windowDc);
-    wglMakeCurrent(nullptr, nullptr);
-    if (s.memoryDc) {
-        if (s.dibSection) SelectObject(s.memoryDc, s.previousBitmap);
-        DeleteDC(s.memoryDc);
-    }
-    if (s.dibSection) DeleteObject(s.dibSection);
-    if (s.glContext) wglDeleteContext(s.glContext);
-    s = {};
-}
-
-bool IsUpdatePending(HWND window) {
-    return GetUpdateRect(window, nullptr, FALSE) != 0;
-}
-
-// A window of the saver's class style. Hidden unless asked: Wine without a window manager
-// takes two seconds to take a shown window down, and hidden windows keep no update region.
-HWND MakeWindow(bool shown) {
-    return CreateWindowExA(0, kWindowClass, "bitmap path", WS_POPUP | (shown ? WS_VISIBLE : 0), 0,
-                           0, 160, 120, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-}
-
-class BitmapPathTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        WNDCLASSA windowClass = {};
-        windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = kWindowClass;
-        RegisterClassA(&windowClass);
-    }
-
-    void SetUp() override {
-        settings = kDefaultSettings;
-        settings.rendertobitmap = 1;
-        renderState = {};
-        renderer.spinAngle = 0.0f;
-        window = MakeWindow(false);
-        ASSERT_NE(window, nullptr);
-    }
-
-    void TearDown() override {
-        ReleaseRenderState(window);
-        if (IsWindow(window)) DestroyWindow(window);
-        ReleaseScene();
-    }
-
-    HWND window = nullptr;
-};
+class BitmapPathTest : public SaverPieceTest {};
 
 TEST(MessageBoxWatch, SeesTheButtonsOfABox) {
     MessageBoxWatch watch;
@@ -142,42 +29,6 @@ TEST(MessageBoxWatch, SeesTheButtonsOfABox) {
     EXPECT_FALSE(watch.seen[0].hasCancel);
     EXPECT_TRUE(watch.seen[1].hasCancel);
     EXPECT_EQ(watch.seen[1].text, "ok or cancel");
-}
-
-TEST_F(BitmapPathTest, InitPixelFormatByKindOfDc) {
-    BitmapDc memory(16, 16);
-    HDC windowDc = GetDC(window);
-    HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    struct Case {
-        const char* name;
-        HDC dc;
-        int expected;
-        DWORD flags;
-    } cases[] = {
-        {"no dc", nullptr, 0, 0},
-        {"memory dc with a DIB section", memory.dc, 1, 0x28},
-        {"window dc", windowDc, 1, 0x24},
-        {"metafile dc", metafile, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PIXELFORMATDESCRIPTOR descriptor;
-        std::memset(&descriptor, 0xA5, sizeof(descriptor));
-        ASSERT_EQ(InitPixelFormat(&descriptor, c.dc, 32), c.expected);
-        if (!c.expected) continue;
-        PIXELFORMATDESCRIPTOR expected = {};
-        expected.nSize = 40;
-        expected.nVersion = 1;
-        expected.dwFlags = c.flags;
-        expected.iPixelType = PFD_TYPE_RGBA;
-        expected.cColorBits = 32;
-        expected.cDepthBits = 24;
-        expected.iLayerType = PFD_MAIN_PLANE;
-        EXPECT_EQ(std::memcmp(&descriptor, &expected, sizeof(expected)), 0);
-        EXPECT_GT(GetPixelFormat(c.dc), 0);
-    }
-    DeleteEnhMetaFile(CloseEnhMetaFile(metafile));
-    ReleaseDC(window, windowDc);
 }
 
 TEST_F(BitmapPathTest, CreateCompatibleDibRefusesDcsThatAreNotWindowDcs) {
@@ -303,14 +154,18 @@ class BlitBitmapCopy : public BitmapPathTest {
         BitmapPathTest::SetUp();
         BuildScene();
     }
+    // The state WM_SIZE leaves on the source's context: OpenGL prepared, projection set.
+    static void PrepareSource(const GlBitmap& source) {
+        const RECT client = {0, 0, source.width, source.height};
+        PrepareOpenGL(&client);
+        SetProjection(source.width, source.height);
+    }
 };
 
 TEST_F(BlitBitmapCopy, SameSizeCopiesOneToOne) {
     GlBitmap source(96, 72);
     ASSERT_NE(source.context, nullptr);
-    const RECT client = {0, 0, 96, 72};
-    PrepareOpenGL(&client);
-    SetProjection(96, 72);
+    PrepareSource(source);
     BitmapDc destination(96, 72);
     destination.Fill(0x123456);
     EXPECT_EQ(BlitBitmap(destination.dc, 96, 72, source.dc, 96, 72), 1);
@@ -330,9 +185,7 @@ TEST_F(BlitBitmapCopy, SameSizeCopiesOneToOne) {
 TEST_F(BlitBitmapCopy, OtherSizeIsStretchedOverTheWhole) {
     GlBitmap source(48, 36);
     ASSERT_NE(source.context, nullptr);
-    const RECT client = {0, 0, 48, 36};
-    PrepareOpenGL(&client);
-    SetProjection(48, 36);
+    PrepareSource(source);
     BitmapDc destination(96, 72);
     destination.Fill(0x123456);
     EXPECT_EQ(BlitBitmap(destination.dc, 96, 72, source.dc, 48, 36), 1);
@@ -349,24 +202,11 @@ TEST_F(BlitBitmapCopy, FailedCopyAnswersZero) {
     EXPECT_EQ(BlitBitmap(nullptr, 32, 24, source.dc, 32, 24), 0);
 }
 
-TEST_F(BitmapPathTest, CreateRgbPaletteNeedsAPaletteFormat) {
-    BitmapDc noFormat(16, 16);
-    BitmapDc trueColour(16, 16);
-    PIXELFORMATDESCRIPTOR descriptor;
-    ASSERT_EQ(InitPixelFormat(&descriptor, trueColour.dc, 32), 1);
-    EXPECT_EQ(CreateRgbPalette(noFormat.dc), nullptr);
-    EXPECT_EQ(CreateRgbPalette(trueColour.dc), nullptr);
-    EXPECT_EQ(CreateRgbPalette(nullptr), nullptr);
-}
-
 // The branches of the saver window, called as the dispatch calls them, on one shown window
 // that every case shares.
 class BitmapModeTest : public BitmapPathTest {
   protected:
-    static void SetUpTestSuite() {
-        BitmapPathTest::SetUpTestSuite();
-        shown = MakeWindow(true);
-    }
+    static void SetUpTestSuite() { shown = MakeOwnDcWindow(true); }
     static void TearDownTestSuite() {
         if (shown) DestroyWindow(shown);
         shown = nullptr;
@@ -389,10 +229,7 @@ class BitmapModeTest : public BitmapPathTest {
 HWND BitmapModeTest::shown = nullptr;
 
 // Failures destroy the window, so each case has a hidden one of its own.
-class BitmapModeFailureTest : public BitmapPathTest {
-  protected:
-    void SetUp() override { BitmapPathTest::SetUp(); }
-};
+class BitmapModeFailureTest : public BitmapPathTest {};
 
 TEST_F(BitmapModeTest, CreateOnATrueColourDisplayTakesOnlyTheDc) {
     MessageBoxWatch watch;
@@ -412,28 +249,14 @@ TEST_F(BitmapModeTest, EverySizeMakesANewBitmapForTheOneContext) {
     ASSERT_EQ(BitmapModeCreate(window), 1);
     MessageBoxWatch watch;
     BitmapModeSize(window, 64, 48);
+    ASSERT_TRUE(HoldsCurrentOffscreen(64, 48));
     const RenderState first = renderState;
-    ASSERT_NE(first.dibSection, nullptr);
-    ASSERT_NE(first.memoryDc, nullptr);
-    ASSERT_NE(first.glContext, nullptr);
-    EXPECT_EQ(SectionSize(first.dibSection).cx, 64);
-    EXPECT_EQ(SectionSize(first.dibSection).cy, 48);
-    EXPECT_EQ(wglGetCurrentContext(), first.glContext);
-    EXPECT_EQ(wglGetCurrentDC(), first.memoryDc);
     EXPECT_GT(GetPixelFormat(first.memoryDc), 0);
-    EXPECT_EQ(GetCurrentObject(first.memoryDc, OBJ_BITMAP), first.dibSection);
 
     BitmapModeSize(window, 80, 60);
     EXPECT_TRUE(watch.seen.empty());
-    EXPECT_EQ(renderState.glContext, first.glContext);
-    EXPECT_NE(renderState.dibSection, first.dibSection);
-    EXPECT_NE(renderState.memoryDc, first.memoryDc);
-    EXPECT_EQ(GetObjectType(first.dibSection), 0u);
-    EXPECT_EQ(GetObjectType(first.memoryDc), 0u);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cx, 80);
-    EXPECT_EQ(SectionSize(renderState.dibSection).cy, 60);
+    EXPECT_TRUE(ReplacedOffscreen(first, 80, 60));
     EXPECT_EQ(renderState.previousBitmap, first.previousBitmap);
-    EXPECT_EQ(wglGetCurrentDC(), renderState.memoryDc);
     EXPECT_TRUE(IsUpdatePending(window));
 }
 
@@ -515,18 +338,6 @@ TEST_F(BitmapModeFailureTest, NoWindowDcIsReportedOnceAtTheFirstSize) {
     EXPECT_FALSE(IsWindow(window));
 }
 
-TEST_F(BitmapModeTest, PaletteMessagesOnATrueColourDisplay) {
-    ASSERT_EQ(BitmapModeCreate(window), 1);
-    HWND other = CreateWindowExA(0, kWindowClass, "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    EXPECT_EQ(PaletteChanged(window, window), 0);
-    EXPECT_EQ(PaletteChanged(window, other), 1);
-    EXPECT_EQ(PaletteQueryNew(window), 1);
-    DestroyWindow(other);
-}
-
-} // namespace
-
 // Cases for a screen of 8 bits per pixel; the suite runs them again on such a screen.
 class EightBitDisplayTest : public BitmapPathTest {
   protected:
@@ -535,20 +346,6 @@ class EightBitDisplayTest : public BitmapPathTest {
         BitmapPathTest::SetUp();
     }
 };
-
-// A logical palette of the 3-3-2 layout, made the way CreateRgbPalette makes it.
-HPALETTE MakeThreeThreeTwoPalette() {
-    RgbEntry entries[kPaletteSize];
-    ComputePaletteEntries({8, 3, 0, 3, 3, 2, 6}, entries);
-    struct {
-        WORD version, count;
-        PALETTEENTRY entries[kPaletteSize];
-    } block = {0x300, kPaletteSize, {}};
-    for (int i = 0; i < kPaletteSize; ++i) {
-        block.entries[i] = {entries[i].red, entries[i].green, entries[i].blue, 0};
-    }
-    return CreatePalette(reinterpret_cast<LOGPALETTE*>(&block));
-}
 
 // The colour table of an 8-bit section, read back through a memory device context.
 std::vector<RGBQUAD> ColourTableOf(HBITMAP section) {
@@ -628,16 +425,4 @@ TEST_F(EightBitDisplayTest, SectionColoursComeFromThePaletteOrTheSystem) {
     ReleaseDC(window, windowDc);
 }
 
-TEST_F(EightBitDisplayTest, PaletteMessagesRealiseThePalette) {
-    renderState.windowDc = GetDC(window);
-    renderState.palette = MakeThreeThreeTwoPalette();
-    ASSERT_NE(renderState.palette, nullptr);
-    renderState.previousPalette = SelectPalette(renderState.windowDc, renderState.palette, FALSE);
-    HWND other = MakeWindow(false);
-    EXPECT_EQ(PaletteQueryNew(window), 1);
-    EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
-    EXPECT_EQ(PaletteChanged(window, window), 0);
-    EXPECT_EQ(PaletteChanged(window, other), 1);
-    EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
-    DestroyWindow(other);
-}
+} // namespace

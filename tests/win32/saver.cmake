@@ -3,6 +3,12 @@
 veltrine_gtest(saver_window_test win32/saver_window_test.cpp win32/import_hook.cpp
                win32/settings_key.cpp LIBS veltrine_saver)
 
+# The render state's teardown and direct mode's pieces, with the release calls recorded.
+veltrine_gtest(render_state_test win32/render_state_test.cpp win32/release_log.cpp
+               win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver)
+veltrine_gtest(direct_gl_test win32/direct_gl_test.cpp win32/release_log.cpp
+               win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver)
+
 # The module started with each command line, from a test program that supplies the windows;
 # a preview's host may also be a process of its own, which the test ends by force.
 add_executable(preview-host WIN32 win32/preview_host.cpp)

@@ -3,13 +3,15 @@
 // display power and the preview child.
 #include <windows.h>
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "render/gl.h"
 #include "render/renderer.h"
-#include "saver/saver.h"
+#include "saver/render_state.h"
+#include "saver/screensaver_proc.h"
 #include "scene/scene.h"
 #include "scrnsave/saver_library.h"
+#include "scrnsave/scrnsave.h"
 #include "settings/settings.h"
 #include "tests/win32/import_hook.h"
 #include "tests/win32/settings_key.h"
@@ -251,6 +253,19 @@ TEST_F(SaverWindow, EverySizeRebuildsTheSceneEvenWhenEmpty) {
     const int swaps = calls.swaps;
     SendMessageA(window, WM_TIMER, kFrameTimer, 0);
     EXPECT_EQ(calls.swaps, swaps + 1) << "an empty client area still runs frames";
+}
+
+// The settings are read only at creation, and so is the mode.
+TEST_F(SaverWindow, TheModeStaysWhatCreationChose) {
+    ASSERT_TRUE(CreateDriven());
+    settings.rendertobitmap = 1;
+    SetWindowPos(window, nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_EQ(renderState.memoryDc, nullptr);
+    EXPECT_EQ(renderState.dibSection, nullptr);
+    const float spin = renderer.spinAngle;
+    EXPECT_EQ(SendMessageA(window, WM_TIMER, kFrameTimer, 0), 0);
+    EXPECT_EQ(calls.swaps, 1);
+    EXPECT_NE(renderer.spinAngle, spin);
 }
 
 TEST_F(SaverWindow, PaintAndPaletteMessagesGoToTheDefaultInDirectMode) {

@@ -1,0 +1,78 @@
+# The Debian package of the Linux program: `cmake --build BUILD --target package` (cpack in
+# the build folder) writes veltrine_<version>_<architecture>.deb into BUILD/package, the
+# path that VELTRINE_DEB holds. It installs the component `veltrine` into Debian's
+# XScreenSaver folders, with the dependencies that dpkg-shlibdeps finds for the program.
+if(VELTRINE_WINDOWS)
+  return()
+endif()
+include(GNUInstallDirs)
+find_program(VELTRINE_DPKG dpkg)
+if(NOT VELTRINE_DPKG)
+  message(STATUS "No dpkg: no Debian package")
+  return()
+endif()
+execute_process(COMMAND ${VELTRINE_DPKG} --print-architecture
+                OUTPUT_VARIABLE VELTRINE_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+set(VELTRINE_PACKAGE_MAINTAINER "VeltrineW32 developers <veltrine@example.org>"
+    CACHE STRING "The Debian package's maintainer")
+
+# The package's date, for its change log: SOURCE_DATE_EPOCH, else the commit's date, so
+# that the same commit always gives the same text.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE git_failed ERROR_QUIET)
+  if(git_failed OR NOT commit_time)
+    set(commit_time 0)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+  set(date_from_commit TRUE)
+endif()
+string(TIMESTAMP package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(date_from_commit)
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
+
+# Debian wants the licence as copyright and a change log, both under the package's name.
+set(debian_docs ${CMAKE_BINARY_DIR}/debian-docs)
+file(MAKE_DIRECTORY ${debian_docs})
+file(WRITE ${debian_docs}/changelog
+     "veltrine (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+     "  * Release ${PROJECT_VERSION}.\n\n"
+     " -- ${VELTRINE_PACKAGE_MAINTAINER}  ${package_date}\n")
+execute_process(COMMAND gzip -9nc ${debian_docs}/changelog OUTPUT_FILE ${debian_docs}/changelog.gz)
+install(FILES ${debian_docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrine
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrine
+        RENAME copyright COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME veltrine)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${VELTRINE_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "OpenGL spiral of coloured squares for XScreenSaver")
+# Debian shows the description as it is written: lines below 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+A chain of small coloured squares circles an axis; a small deterministic graph
+of integer signals sways, coils, stretches and recolours it, and switches
+between its patterns after random numbers of frames.
+
+veltrine is the Linux edition of the Windows screen saver VeltrineW32. It runs
+as a program of XScreenSaver, in its settings and on the screen, or in a window
+of its own.]=])
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VELTRINE_DEB_ARCH})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
+set(CPACK_DEBIAN_FILE_NAME "veltrine_${PROJECT_VERSION}_${VELTRINE_DEB_ARCH}.deb")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};veltrine;/"
+                                 "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_man_pages.cmake)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)
+set(VELTRINE_DEB ${CPACK_PACKAGE_DIRECTORY}/${CPACK_DEBIAN_FILE_NAME})

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# `cmake --install --prefix P` puts every file of veltrine below P, the program
+# stripped, and the manifest it writes is the uninstall list: removing what it names
+# leaves nothing behind.
+# Usage: install_prefix.sh BUILD_DIR SOURCE_DIR
+source "$(dirname "$0")/check_lib.sh"
+build=$1
+src=$2
+prefix=$work/a\ prefix/p
+
+cmake --install "$build" --prefix "$prefix" --component veltrine >"$work/install.log" ||
+  { cat "$work/install.log"; fail "cmake --install failed"; finish; }
+(cd "$prefix" && find . -type f | sort) >"$work/files"
+sort >"$work/expected" <<'FILES'
+./libexec/xscreensaver/veltrine
+./share/xscreensaver/config/veltrine.xml
+./share/man/man6/veltrine.6
+FILES
+diff -u "$work/expected" "$work/files" || fail "the install put other files below the prefix"
+program=$prefix/libexec/xscreensaver/veltrine
+[ -x "$program" ] && stripped "$program" || fail "the installed program is not an executable, stripped"
+cmp -s "$prefix/share/xscreensaver/config/veltrine.xml" "$src/x11/veltrine.xml" ||
+  fail "the installed settings description differs from x11/veltrine.xml"
+
+manifest=$build/install_manifest_veltrine.txt
+sed "s|^$prefix/||" "$manifest" | sed 's|^|./|' | sort | diff -u "$work/expected" - ||
+  fail "the manifest does not name exactly the installed files"
+# The uninstall of the README, on the manifest of this install.
+xargs -d '\n' rm -f <"$manifest"
+left=$(find "$prefix" -type f)
+[ -z "$left" ] || fail "files left after removing the manifest's: $left"
+finish

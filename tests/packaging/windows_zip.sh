@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Windows release archive, made from two stand-in modules: the expected entries in a
+# fixed order, the modules unchanged, Windows line ends in the texts, sums that check, and
+# the same bytes again from another run at another time with other file dates and modes.
+# Usage: windows_zip.sh SOURCE_DIR VERSION
+source "$(dirname "$0")/check_lib.sh"
+src=$1
+version=$2
+zip_script=$src/scripts/windows-zip.sh
+name=VeltrineW32-$version
+
+head -c 70001 /dev/urandom >"$work/m32.scr"
+head -c 90001 /dev/urandom >"$work/m64.scr"
+(umask 077 && "$zip_script" "$version" "$work/m32.scr" "$work/m64.scr" "$work/one") >/dev/null ||
+  fail "windows-zip.sh failed"
+sleep 2
+touch -d '2001-02-03 04:05:06' "$work/m32.scr" "$work/m64.scr"
+chmod 600 "$work/m32.scr"
+(umask 022 && cd "$work" && "$zip_script" "$version" m32.scr m64.scr two) >/dev/null ||
+  fail "windows-zip.sh failed from a relative folder"
+cmp "$work/one/$name.zip" "$work/two/$name.zip" || fail "two runs gave different archives"
+
+zip=$work/one/$name.zip
+unzip -Z1 "$zip" >"$work/entries"
+printf '%s\n' VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt SHA256SUMS.txt |
+  diff -u - "$work/entries" || fail "the archive's entries"
+unzip -q "$zip" -d "$work/x"
+cmp -s "$work/x/VeltrineW32.scr" "$work/m32.scr" || fail "VeltrineW32.scr is not the 32-bit module"
+cmp -s "$work/x/VeltrineW32-x64.scr" "$work/m64.scr" || fail "VeltrineW32-x64.scr is not the 64-bit module"
+for text in LICENSE.txt INSTALL.txt SHA256SUMS.txt; do
+  if grep -qv $'\r$' "$work/x/$text"; then fail "$text has lines without Windows line ends"; fi
+done
+tr -d '\r' <"$work/x/LICENSE.txt" | cmp -s - "$src/LICENSE" || fail "LICENSE.txt is not LICENSE"
+for words in "VeltrineW32 $version" 'right-click|Right-click' '"Install"' 'System32' 'SysWOW64' \
+  'HKEY_CURRENT_USER\\Software\\VeltrineW32'; do
+  grep -qE "$words" "$work/x/INSTALL.txt" || fail "INSTALL.txt does not say $words"
+done
+(cd "$work/x" && tr -d '\r' <SHA256SUMS.txt | sha256sum --quiet -c -) || fail "SHA256SUMS.txt does not check"
+[ "$(cut -d' ' -f3 <"$work/x/SHA256SUMS.txt" | tr -d '\r' | tr '\n' ' ')" = \
+  "VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt " ] || fail "SHA256SUMS.txt lists other files"
+(cd "$work/one" && sha256sum --quiet -c "$name.zip.sha256") || fail "the archive's own sum does not check"
+
+# Every entry is dated SOURCE_DATE_EPOCH, in UTC.
+SOURCE_DATE_EPOCH=1700000000 "$zip_script" "$version" "$work/m32.scr" "$work/m64.scr" "$work/dated" >/dev/null
+dates=$(unzip -Z -T "$work/dated/$name.zip" | awk '/^-/ { print $(NF-1) }' | sort -u)
+[ "$dates" = "20231114.221320" ] || fail "entries dated $dates, not 20231114.221320"
+
+"$zip_script" "$version" "$work/missing.scr" "$work/m64.scr" "$work/bad" >/dev/null 2>&1 &&
+  fail "a missing module made an archive"
+[ ! -e "$work/bad/$name.zip" ] || fail "a missing module left an archive"
+finish
