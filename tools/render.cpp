@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
         std::printf("%s\n", usage);
-        return CloseStandardOutput("veltrine-render");
+        return FinishStandardOutput("veltrine-render");
     }
     if (mkdir(o.out, 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "veltrine-render: cannot create %s: %s\n", o.out,

@@ -2,6 +2,7 @@
 // arrived, or the program fails.
 #pragma once
 
-// Closes standard output. Returns 0 when everything written to it arrived; otherwise writes
-// one line naming `program` to standard error and returns 1.
-int CloseStandardOutput(const char* program);
+// Writes out what standard output still holds. Returns 0 when everything written to it
+// arrived; otherwise writes one line naming `program` to standard error and returns 1.
+// The stream stays open: whoever ran the program may still own its descriptor.
+int FinishStandardOutput(const char* program);

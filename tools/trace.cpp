@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
         if (std::strcmp(arg, "--help") == 0) {
             std::printf("%s\n", kUsage);
-            return CloseStandardOutput("veltrine-trace");
+            return FinishStandardOutput("veltrine-trace");
         }
         if (std::strcmp(arg, "--count") == 0) {
             if (!ParseNumber(value, &o.count)) return Usage("--count needs a number", value);
@@ -111,5 +111,5 @@ int main(int argc, char** argv) {
         PrintTable(f);
     }
     ReleaseScene();
-    return CloseStandardOutput("veltrine-trace");
+    return FinishStandardOutput("veltrine-trace");
 }

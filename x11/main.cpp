@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
         std::printf("%s\n", usage);
-        return CloseStandardOutput("veltrine");
+        return FinishStandardOutput("veltrine");
     }
     const sigset_t waitMask = CatchStopSignals();
     XSetIOErrorHandler(OnDisplayLost);
