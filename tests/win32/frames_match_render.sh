@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The first frames VeltrineW32.scr shows full screen under Wine against veltrine-render's
-# off-screen frames of the same size and settings. A long frame period holds each frame on
-# the screen for two seconds, so a screenshot in the middle of that time is frame N exactly.
+# off-screen frames of the same size and settings. The longest frame period the settings
+# allow holds each frame on the screen for a second, so a screenshot in the middle of that
+# time is frame N exactly.
 # Usage: frames_match_render.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR
 set -uo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
 source "$(dirname "$0")/screen_lib.sh"
-period=2000
+period=1000
 frames=2
 # Differing pixels allowed, in thousandths of the screen; the next frame differs far more.
 allowed_per_mille=1
@@ -29,9 +30,15 @@ compare_case() {
   "$render" --size "${width}x$height" --frames $((frames + 1)) --out "$dir" $options >/dev/null ||
     { fail "$name: veltrine-render failed"; return; }
   start_saver "$scr" || return
-  sleep 1
+  # The screen stays black until the first tick draws frame 1; from then on each frame stays
+  # for one period. Each screenshot falls near the middle of its frame's time.
+  local polls=0
+  until [ "$(xwd -root -silent | convert xwd:- -format '%[max]' info:)" != 0 ] || [ $polls -ge 100 ]; do
+    polls=$((polls + 1))
+  done
+  sleep "$(awk -v p="$period" 'BEGIN { print p / 2500 }')"
   for n in $(seq "$frames"); do
-    sleep $((period / 1000))
+    [ "$n" -eq 1 ] || sleep "$(awk -v p="$period" 'BEGIN { print p / 1000 }')"
     xwd -root -silent | convert xwd:- "$dir/screen-$n.png"
   done
   xdotool key space
