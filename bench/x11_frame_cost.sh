@@ -7,9 +7,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/native}
 frames=${2:-300}
-source "$root/scripts/wine-session.sh"
-veltrine_start_xvfb 1920x1080x24
-server=${veltrine_session_pids[-1]}
+# shellcheck source=../scripts/screen-lib.sh
+source "$root/scripts/screen-lib.sh"
+start_display 1920x1080x24
+server=$display_pid
 hz=$(getconf CLK_TCK)
 
 # measure NAME COMMAND...: prints milliseconds of processor time per frame.
@@ -31,7 +32,7 @@ echo "1920x1080, $frames frames, delay 15 ms, $(nproc) processors"
 # Mesa's llvmpipe rasterises on as many threads as there are processors, and on the calling
 # thread alone with LP_NUM_THREADS=0; both ways, each program twice.
 for threads in default 0; do
-  [ "$threads" = default ] && unset LP_NUM_THREADS || export LP_NUM_THREADS=$threads
+  if [ "$threads" = default ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS=$threads; fi
   echo "llvmpipe threads: $threads"
   for _ in 1 2; do
     measure glx-clear-swap "$build/bench/glx-clear-swap" "$frames" 15

@@ -1,15 +1,42 @@
-// The scene renderer: one OpenGL 1.1 frame of the element table into the current context.
+// The scene renderer: one OpenGL 1.1 frame of the element table into the current context,
+// over the whole client area or once in each monitor's part of it.
 #pragma once
 
-// Renderer state; only DrawScene changes it and nothing resets it.
+// Renderer state; only the two drawing calls change it and nothing resets it.
 struct Renderer {
     float spinAngle; // degrees, advanced by one on every drawn frame
 };
 
 extern Renderer renderer;
 
+// One monitor's part of a client area in pixels; left and top count from the client's
+// top-left corner, as the window systems do (OpenGL counts rows from the bottom).
+struct MonitorRect {
+    int left, top, width, height;
+};
+
+// The most monitors a frame is drawn on; a longer list is cut.
+constexpr int kMaxMonitors = 16;
+
+// Fits the monitors that the window system reports, in screen coordinates, to a client area
+// whose top-left corner lies at (clientLeft, clientTop) on the screen: each is moved into
+// client coordinates and cut to the client; monitors left empty, and those lying wholly
+// inside an earlier or larger one (clones of one picture), are dropped. Writes at most
+// kMaxMonitors rectangles to `out` and returns their number; when none remains, `out` holds
+// the whole client area.
+int ArrangeMonitors(const MonitorRect* screen, int count, int clientLeft, int clientTop,
+                    int clientWidth, int clientHeight, MonitorRect* out);
+
 // Viewport, frustum and camera for a client area of width x height pixels. Leaves
 // GL_MODELVIEW current. A width of zero (or less) keeps the previous viewport and projection.
 void SetProjection(int width, int height);
+// The same for one monitor's part of a client area `clientHeight` pixels high: the picture
+// SetProjection(monitor.width, monitor.height) gives, placed in that part.
+void SetMonitorProjection(const MonitorRect& monitor, int clientHeight);
 // Clears and draws every element of the scene as the settings say, then glFinish.
 void DrawScene();
+// One frame shown whole on each of `count` monitors of a clientWidth x clientHeight client
+// area: the spin advances once, the target is cleared once, each non-empty monitor gets its
+// own viewport and projection and the drawing is kept inside it, then glFinish. Returns with
+// the viewport, projection and camera that SetProjection(clientWidth, clientHeight) sets.
+void DrawSceneOnMonitors(const MonitorRect* monitors, int count, int clientWidth, int clientHeight);

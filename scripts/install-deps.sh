@@ -23,6 +23,10 @@ packages=(
   # the web edition: the model for WebAssembly, the page's bundle, its tests in a browser
   clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   esbuild nodejs chromium
+  # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
+  libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
+  # checking the shell scripts
+  shellcheck
 )
 
 missing=()
@@ -33,15 +37,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "installing: ${missing[*]}" >&2
+echo "Installing the Debian packages that building, running and testing VeltrineW32 need" \
+  "(first run only; a few minutes): ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: run as root or install sudo" >&2; exit 1; }
   sudo="sudo"
 fi
-export DEBIAN_FRONTEND=noninteractive
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Through env, since sudo does not pass the caller's environment on.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 out=${VELTRINE_BUILD_ROOT:-$root/build}
-cmake -S "$root" -B "$out/native" -G Ninja >/dev/null
+cmake --preset native -B "$out/native" >/dev/null
 cmake --build "$out/native" --target veltrine-render >/dev/null
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The render tool's command line: bad input fails with one line on stderr and exit code 2,
 # and good input writes exactly the chosen frames, the same ones on every run.
+# shellcheck disable=SC2086 # the cases are option lists, split into words on purpose
 set -u
 render=$1
 work=$(mktemp -d)
@@ -46,6 +47,7 @@ CASES
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
 
 $render --size 96x64 --frames 5 --every 2 --rotate-x --rotate-z --out "$work/a" || { echo "FAIL: run"; fail=1; }
+# shellcheck disable=SC2012 # the frames have plain names
 [ "$(ls "$work/a" | tr '\n' ' ')" = "frame-000002.png frame-000004.png " ] ||
   { echo "FAIL: files $(ls "$work/a")"; fail=1; }
 [ "$(png_size "$work/a/frame-000004.png")" = "96x64" ] || { echo "FAIL: picture size"; fail=1; }
@@ -85,9 +87,9 @@ fi
 
 # A picture whose writing fails part way (the file size limit) is not left under its final
 # name, nor under any other: the run fails with a message and the directory stays empty.
-(ulimit -f 1; trap '' XFSZ; exec $render --size 320x240 --frames 2 --out "$work/limit") 2>"$work/limit-err"
+(ulimit -f 1; trap '' XFSZ; exec "$render" --size 320x240 --frames 2 --out "$work/limit") 2>"$work/limit-err"
 code=$?
-left=$(ls -A "$work/limit" 2>/dev/null | tr '\n' ' ')
+left=$(find "$work/limit" -mindepth 1 -printf '%f ' 2>/dev/null)
 if [ "$code" -ne 1 ] || [ -n "$left" ] || ! grep -q 'cannot write' "$work/limit-err"; then
   echo "FAIL: a write over the size limit gave exit $code, left '$left', said '$(cat "$work/limit-err")'"
   fail=1
@@ -95,8 +97,10 @@ fi
 
 # A usage that cannot be written is a failure with a message.
 $render --help >/dev/full 2>"$work/help-err"; code=$?
-[ "$code" -eq 1 ] && [ "$(wc -l <"$work/help-err")" -eq 1 ] ||
-  { echo "FAIL: --help to a full device gave exit $code, '$(cat "$work/help-err")'"; fail=1; }
+if [ "$code" -ne 1 ] || [ "$(wc -l <"$work/help-err")" -ne 1 ]; then
+  echo "FAIL: --help to a full device gave exit $code, '$(cat "$work/help-err")'"
+  fail=1
+fi
 
 # An output directory that cannot be made is a failure of the run, not of the options.
 $render --out /proc/no/such/dir 2>/dev/null; code=$?

@@ -2,7 +2,9 @@
 // buffer, vertices through OpenGL's feedback mode, and matrices read back from the context.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -13,6 +15,7 @@
 #include "render/osmesa_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
+#include "scene/signal.h"
 #include "tests/allocation_hook.h"
 
 namespace {
@@ -40,8 +43,8 @@ struct PixelCounts {
 
 PixelCounts CountPixels() {
     PixelCounts c;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < osmesaContext.height; ++y)
+        for (int x = 0; x < osmesaContext.width; ++x) {
             const uint8_t* p = OsmesaPixel(x, y);
             if (IsOutline(p)) ++c.outline;
             if (IsFill(p)) ++c.fill;
@@ -51,7 +54,59 @@ PixelCounts CountPixels() {
 
 std::vector<uint8_t> CopyFrame() {
     const uint8_t* p = osmesaContext.pixels;
-    return std::vector<uint8_t>(p, p + static_cast<size_t>(kWidth) * kHeight * 4);
+    return std::vector<uint8_t>(p, p + static_cast<size_t>(osmesaContext.width) *
+                                           osmesaContext.height * 4);
+}
+
+// One monitor's part of the frame, rows from the bottom as in the buffer.
+std::vector<uint8_t> CopyPart(const MonitorRect& m) {
+    std::vector<uint8_t> part;
+    const int bottom = osmesaContext.height - m.top - m.height;
+    for (int y = bottom; y < bottom + m.height; ++y)
+        part.insert(part.end(), OsmesaPixel(m.left, y), OsmesaPixel(m.left + m.width, y));
+    return part;
+}
+
+// Pixels of the frame that lie in none of the monitors and are not black.
+long LitOutside(const MonitorRect* monitors, int count) {
+    long lit = 0;
+    for (int y = 0; y < osmesaContext.height; ++y)
+        for (int x = 0; x < osmesaContext.width; ++x) {
+            const int row = osmesaContext.height - 1 - y; // counted from the top
+            bool inside = false;
+            for (int k = 0; k < count; ++k) {
+                const MonitorRect& m = monitors[k];
+                inside = inside || (x >= m.left && x < m.left + m.width && row >= m.top &&
+                                    row < m.top + m.height);
+            }
+            if (!inside && !IsBlack(OsmesaPixel(x, y))) ++lit;
+        }
+    return lit;
+}
+
+// What a frame leaves of the GL state that the next one relies on.
+struct ViewState {
+    GLint viewport[4];
+    GLfloat projection[16], modelView[16];
+    GLint mode;
+    GLboolean scissor;
+};
+
+ViewState ReadViewState() {
+    ViewState v = {};
+    glGetIntegerv(GL_VIEWPORT, v.viewport);
+    glGetFloatv(GL_PROJECTION_MATRIX, v.projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, v.modelView);
+    glGetIntegerv(GL_MATRIX_MODE, &v.mode);
+    v.scissor = glIsEnabled(GL_SCISSOR_TEST);
+    return v;
+}
+
+bool SameViewState(const ViewState& a, const ViewState& b) {
+    return std::memcmp(a.viewport, b.viewport, sizeof a.viewport) == 0 &&
+           std::memcmp(a.projection, b.projection, sizeof a.projection) == 0 &&
+           std::memcmp(a.modelView, b.modelView, sizeof a.modelView) == 0 && a.mode == b.mode &&
+           a.scissor == b.scissor;
 }
 
 // Column-major 4x4 matrices, as OpenGL keeps them, for computing where a vertex must land.
@@ -338,34 +393,46 @@ TEST_F(RendererTest, LaterElementCoversEarlier) {
     }
 }
 
-// The frustum follows height / width; a zero width keeps what was set, a zero height is
-// refused by OpenGL and leaves the identity.
+// Up to 4:3 the frustum's height follows height / width; wider clients keep 4:3's height and
+// widen. A zero width keeps what was set, a zero height is refused by OpenGL and leaves the
+// identity. A monitor's part of the client gets the frustum of its own size, in its place.
 TEST_F(RendererTest, ProjectionForClientSizes) {
     struct Case {
-        int width, height;
-        int viewportWidth, viewportHeight;
+        int left, top, width, height; // left < 0: the whole client, through SetProjection
+        int viewport[4];
         bool identity;
-        float a;
+        double halfWidth;
+        float halfHeight; // the ratio height / width is a single-precision float
     } cases[] = {
-        {640, 480, 640, 480, false, 0.75f},          {480, 640, 480, 640, false, 640.0f / 480.0f},
-        {0, 300, 480, 640, false, 640.0f / 480.0f}, // the previous size stays
-        {-5, 300, 480, 640, false, 640.0f / 480.0f}, {300, 0, 300, 0, true, 0},
+        {-1, 0, 640, 480, {0, 0, 640, 480}, false, 1.0, 0.75},
+        {-1, 0, 480, 640, {0, 0, 480, 640}, false, 1.0, 640.0f / 480.0f},
+        {-1, 0, 0, 300, {0, 0, 480, 640}, false, 1.0, 640.0f / 480.0f}, // the previous size stays
+        {-1, 0, -5, 300, {0, 0, 480, 640}, false, 1.0, 640.0f / 480.0f},
+        {-1, 0, 300, 0, {0, 0, 300, 0}, true, 0, 0},
+        {-1, 0, 641, 480, {0, 0, 641, 480}, false, 0.75 * 641 / 480, 0.75},
+        {-1, 0, 1920, 1080, {0, 0, 1920, 1080}, false, 0.75 * 1920 / 1080, 0.75},
+        {-1, 0, 960, 270, {0, 0, 960, 270}, false, 0.75 * 960 / 270, 0.75},
+        {40, 30, 160, 90, {40, kHeight - 120, 160, 90}, false, 0.75 * 160 / 90, 0.75},
+        {200, 0, 120, 240, {200, 0, 120, 240}, false, 1.0, 2.0},
+        {0, 0, 0, 50, {200, 0, 120, 240}, false, 1.0, 2.0},
     };
     for (const Case& c : cases) {
-        SetProjection(c.width, c.height);
+        if (c.left < 0)
+            SetProjection(c.width, c.height);
+        else
+            SetMonitorProjection({c.left, c.top, c.width, c.height}, kHeight);
         GLint mode = 0, viewport[4];
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(mode, GL_MODELVIEW);
-        EXPECT_EQ(viewport[0], 0);
-        EXPECT_EQ(viewport[1], 0);
-        EXPECT_EQ(viewport[2], c.viewportWidth) << c.width << "x" << c.height;
-        EXPECT_EQ(viewport[3], c.viewportHeight) << c.width << "x" << c.height;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(viewport[k], c.viewport[k]) << c.width << "x" << c.height << " " << k;
 
         GLfloat projection[16], modelView[16];
         glGetFloatv(GL_PROJECTION_MATRIX, projection);
         glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
-        const Matrix want = c.identity ? Identity() : Frustum(-1, 1, -c.a, c.a, 5, 60);
+        const double w = c.halfWidth, h = c.halfHeight;
+        const Matrix want = c.identity ? Identity() : Frustum(-w, w, -h, h, 5, 60);
         for (int k = 0; k < 16; ++k)
             EXPECT_NEAR(projection[k], want.m[k], 1e-6) << c.width << "x" << c.height << " " << k;
         const Matrix camera = Translation(0, 0, -40);
@@ -486,6 +553,272 @@ TEST_F(RendererTest, ModelViewMatrixUnchanged) {
     }
 }
 
+// One monitor over the whole client area gives exactly the frame of DrawScene, with the same
+// spin.
+TEST_F(RendererTest, OneMonitorOverTheClientIsTheSingleFrame) {
+    settings.objrotX = settings.objrotY = settings.objrotZ = 1;
+    BuildScene();
+    const MonitorRect whole = {0, 0, kWidth, kHeight};
+    for (int frame = 0; frame < 5; ++frame) {
+        AdvanceScene();
+        const float before = renderer.spinAngle;
+        DrawScene();
+        const std::vector<uint8_t> single = CopyFrame();
+        const float after = renderer.spinAngle;
+        renderer.spinAngle = before;
+        DrawSceneOnMonitors(&whole, 1, kWidth, kHeight);
+        EXPECT_EQ(renderer.spinAngle, after);
+        EXPECT_TRUE(CopyFrame() == single) << "frame " << frame;
+    }
+}
+
+// Each monitor shows, in its own place, the very picture that a client of its size shows at
+// the same frame: a tall one and a wide one side by side, with wide outlines on a square
+// that crosses the tall monitor's edge towards the wide one. The spin advances once for both
+// and nothing is drawn where no monitor is.
+TEST_F(RendererTest, EachMonitorShowsThePictureOfItsOwnSize) {
+    const MonitorRect monitors[] = {{0, 20, 120, 160}, {120, 0, 200, 100}};
+    settings.objrotX = settings.objrotY = settings.objrotZ = 1;
+    settings.edgewidth = 20;
+    BuildScene();
+    AdvanceScene();
+    scene.elements[scene.count - 1] = {2.1f, 0.0f, 0.0f, 0.4f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f};
+    const ViewState client = ReadViewState();
+    renderer.spinAngle = 3.0f;
+    DrawSceneOnMonitors(monitors, 2, kWidth, kHeight);
+    EXPECT_EQ(renderer.spinAngle, 4.0f);
+    EXPECT_TRUE(SameViewState(ReadViewState(), client));
+    EXPECT_EQ(LitOutside(monitors, 2), 0);
+    std::vector<uint8_t> parts[2];
+    for (int k = 0; k < 2; ++k)
+        parts[k] = CopyPart(monitors[k]);
+
+    for (int k = 0; k < 2; ++k) {
+        const MonitorRect& m = monitors[k];
+        ASSERT_NE(CreateOsmesaContext(m.width, m.height), 0);
+        SetProjection(m.width, m.height);
+        renderer.spinAngle = 3.0f;
+        DrawScene();
+        EXPECT_TRUE(parts[k] == CopyFrame()) << "monitor " << k;
+        EXPECT_GT(CountPixels().fill, 0);
+    }
+}
+
+// A list without a drawable monitor gives a black frame; the spin still advances once, and
+// the client's viewport and projection are back afterwards.
+TEST_F(RendererTest, MonitorsWithoutAreaDrawNothing) {
+    const MonitorRect empty[] = {{10, 10, 0, 50}, {10, 10, 50, 0}, {10, 10, -4, 20}};
+    BuildScene();
+    const ViewState client = ReadViewState();
+    for (int count = 0; count <= 3; ++count) {
+        std::memset(osmesaContext.pixels, 0x7f, static_cast<size_t>(kWidth) * kHeight * 4);
+        renderer.spinAngle = 10.0f;
+        DrawSceneOnMonitors(empty, count, kWidth, kHeight);
+        const PixelCounts n = CountPixels();
+        EXPECT_EQ(n.outline + n.fill, 0) << count << " monitors";
+        EXPECT_EQ(renderer.spinAngle, 11.0f);
+        EXPECT_TRUE(SameViewState(ReadViewState(), client)) << count << " monitors";
+    }
+}
+
+bool SameRects(const MonitorRect* got, int n, const std::vector<MonitorRect>& want) {
+    if (static_cast<size_t>(n) != want.size()) return false;
+    for (int k = 0; k < n; ++k) {
+        const MonitorRect& a = got[k];
+        const MonitorRect& b = want[k];
+        if (a.left != b.left || a.top != b.top || a.width != b.width || a.height != b.height)
+            return false;
+    }
+    return true;
+}
+
+// The window system's monitors become rectangles of the client: moved by the client's
+// origin (negative where a monitor lies left of or above the primary one), cut to the client,
+// empty ones and clones inside a larger one dropped, the list cut at its limit, and the whole
+// client when nothing is left.
+TEST(ArrangeMonitorsTest, FitsReportedMonitorsToTheClient) {
+    struct Case {
+        const char* what;
+        std::vector<MonitorRect> screen;
+        int clientLeft, clientTop, clientWidth, clientHeight;
+        std::vector<MonitorRect> want;
+    } cases[] = {
+        {"side by side",
+         {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}},
+         0,
+         0,
+         3200,
+         1080,
+         {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}},
+        {"left of the primary",
+         {{0, 0, 1920, 1080}, {-1280, 56, 1280, 1024}},
+         -1280,
+         0,
+         3200,
+         1080,
+         {{1280, 0, 1920, 1080}, {0, 56, 1280, 1024}}},
+        {"cut to the client",
+         {{-10, -20, 100, 100}, {50, 30, 500, 500}},
+         0,
+         0,
+         200,
+         150,
+         {{0, 0, 90, 80}, {50, 30, 150, 120}}},
+        {"empty and outside",
+         {{0, 0, 0, 50}, {0, 0, 50, -1}, {300, 0, 50, 50}, {10, 10, 20, 20}},
+         0,
+         0,
+         200,
+         150,
+         {{10, 10, 20, 20}}},
+        {"none at all", {}, 0, 0, 640, 480, {{0, 0, 640, 480}}},
+        {"none on the client", {{700, 0, 100, 100}}, 0, 0, 640, 480, {{0, 0, 640, 480}}},
+        {"two equal", {{0, 0, 800, 600}, {0, 0, 800, 600}}, 0, 0, 800, 600, {{0, 0, 800, 600}}},
+        {"a clone inside a larger one",
+         {{0, 0, 1280, 1024}, {0, 0, 1920, 1080}, {1920, 0, 800, 600}},
+         0,
+         0,
+         2720,
+         1080,
+         {{0, 0, 1920, 1080}, {1920, 0, 800, 600}}},
+        {"far out",
+         {{INT32_MAX - 5, 0, INT32_MAX, 10}},
+         INT32_MAX - 10,
+         0,
+         10,
+         10,
+         {{5, 0, 5, 10}}},
+        {"far out before",
+         {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+         INT32_MAX,
+         0,
+         10,
+         10,
+         {{0, 0, 10, 10}}},
+    };
+    MonitorRect out[kMaxMonitors];
+    for (const Case& c : cases) {
+        const int n =
+            ArrangeMonitors(c.screen.data(), static_cast<int>(c.screen.size()), c.clientLeft,
+                            c.clientTop, c.clientWidth, c.clientHeight, out);
+        EXPECT_TRUE(SameRects(out, n, c.want)) << c.what;
+    }
+
+    std::vector<MonitorRect> many;
+    for (int k = 0; k < kMaxMonitors + 5; ++k)
+        many.push_back({k * 10, 0, 10, 10});
+    const int n = ArrangeMonitors(many.data(), static_cast<int>(many.size()), 0, 0, 1000, 10, out);
+    ASSERT_EQ(n, kMaxMonitors);
+    EXPECT_TRUE(SameRects(out, n, {many.begin(), many.begin() + kMaxMonitors}));
+}
+
+// The rows and columns that the lit pixels of one frame span; top and bottom count from the
+// top row.
+struct LitBox {
+    int left, right, top, bottom;
+};
+
+LitBox FindLitBox() {
+    const int w = osmesaContext.width, h = osmesaContext.height;
+    LitBox b = {w, -1, h, -1};
+    for (int y = 0; y < h; ++y) {
+        // Most rows are black, cleared to zero in all four bytes; they are passed over fast.
+        const uint8_t* row = OsmesaPixel(0, y);
+        uint32_t any = 0;
+        for (int x = 0; x < w; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + x * 4, sizeof pixel);
+            any |= pixel;
+        }
+        if (!any) continue;
+        int first = 0, last = w - 1;
+        while (first < w && IsBlack(row + first * 4))
+            ++first;
+        while (last > first && IsBlack(row + last * 4))
+            --last;
+        if (first == w) continue;
+        if (first < b.left) b.left = first;
+        if (last > b.right) b.right = last;
+        const int fromTop = h - 1 - y;
+        if (fromTop < b.top) b.top = fromTop;
+        if (fromTop > b.bottom) b.bottom = fromTop;
+    }
+    return b;
+}
+
+// Every frame's lit box in a run of the animation from its start at one client size.
+std::vector<LitBox> RunShape(int width, int height, int frames) {
+    std::vector<LitBox> boxes;
+    if (!CreateOsmesaContext(width, height)) return boxes;
+    signalEngine.randomState = 1;
+    renderer.spinAngle = 0.0f;
+    BuildScene();
+    SetProjection(width, height);
+    for (int frame = 0; frame < frames; ++frame) {
+        AdvanceScene();
+        DrawScene();
+        boxes.push_back(FindLitBox());
+    }
+    ReleaseScene();
+    ReleaseOsmesaContext();
+    return boxes;
+}
+
+// Frames whose lit pixels reach the first or last row.
+int CountEdgeRowFrames(const std::vector<LitBox>& boxes, int height) {
+    int n = 0;
+    for (const LitBox& b : boxes)
+        n += b.top == 0 || b.bottom == height - 1;
+    return n;
+}
+
+// Over 3000 frames of the animation, a client wider than 4:3 (16:9, 21:9, 32:9) shows what a
+// 4:3 client of its height shows, centred: the chain keeps its size and place to within a
+// pixel of rounding, and meets the top or bottom row in exactly the frames in which it does so
+// at 4:3 (before the wide frustum, in half or nearly all of them).
+TEST(ClientShapeTest, WideClientsShowTheFourByThreePictureOfTheirHeight) {
+    constexpr int kFrames = 3000;
+    constexpr int kHeight = 270;
+    constexpr int kBaseWidth = kHeight * 4 / 3;
+    const int wide[] = {480, 630, 960};
+    for (const bool spin : {false, true}) {
+        settings = kDefaultSettings;
+        if (spin) settings.objrotX = settings.objrotY = settings.objrotZ = settings.addedges = 1;
+        const char* what = spin ? "spinning" : "still";
+        const std::vector<LitBox> base = RunShape(kBaseWidth, kHeight, kFrames);
+        ASSERT_EQ(base.size(), static_cast<size_t>(kFrames));
+        const int baseEdge = CountEdgeRowFrames(base, kHeight);
+        std::printf("%s %dx%d: %d of %d frames light the first or last row\n", what, kBaseWidth,
+                    kHeight, baseEdge, kFrames);
+        for (const int width : wide) {
+            const std::vector<LitBox> boxes = RunShape(width, kHeight, kFrames);
+            ASSERT_EQ(boxes.size(), static_cast<size_t>(kFrames));
+            const int edge = CountEdgeRowFrames(boxes, kHeight);
+            std::printf("%s %dx%d: %d of %d frames light the first or last row\n", what, width,
+                        kHeight, edge, kFrames);
+            EXPECT_EQ(edge, baseEdge) << what << " " << width << "x" << kHeight;
+            const int shift = (width - kBaseWidth) / 2;
+            int moved = 0, exact = 0;
+            for (int f = 0; f < kFrames; ++f) {
+                const LitBox& a = boxes[f];
+                const LitBox& b = base[f];
+                const int d[] = {a.left - shift - b.left, a.right - shift - b.right, a.top - b.top,
+                                 a.bottom - b.bottom};
+                bool off = false, same = true;
+                for (const int v : d) {
+                    off = off || v < -1 || v > 1;
+                    same = same && v == 0;
+                }
+                moved += off;
+                exact += same;
+            }
+            std::printf("  %d frames with the same lit box\n", exact);
+            EXPECT_EQ(moved, 0) << what << " " << width << "x" << kHeight
+                                << ": frames whose chain is not that of 4:3";
+        }
+    }
+}
+
 // A frame of the saver, advance and draw, obtains no memory on the program's side. The first
 // frames are left out: Mesa compiles its shaders for the state they bring.
 TEST_F(RendererTest, FrameAllocatesNothing) {
@@ -498,10 +831,13 @@ TEST_F(RendererTest, FrameAllocatesNothing) {
         DrawScene();
     }
     allocations = 0;
+    const MonitorRect monitors[] = {{0, 0, kWidth / 2, kHeight}, {kWidth / 2, 0, kWidth / 2, 90}};
+    DrawSceneOnMonitors(monitors, 2, kWidth, kHeight);
     CountAllocations(true);
     for (int k = 0; k < 20; ++k) {
         AdvanceScene();
         DrawScene();
+        DrawSceneOnMonitors(monitors, 2, kWidth, kHeight);
     }
     CountAllocations(false);
     EXPECT_EQ(allocations, 0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The trace tool's command line: bad input fails with one line on stderr and exit code 2,
 # and the same arguments always print the same trace.
+# shellcheck disable=SC2086 # the cases are option lists, split into words on purpose
 set -u
 trace=$1
 fail=0
@@ -46,10 +47,13 @@ diff <($trace --count 40 --frames 10 | head -n 200) \
   || { echo "FAIL: rebuild changed nothing"; fail=1; }
 # --help: the usage on stdout and exit 0, also after good options.
 help=$($trace --count 40 --help 2>/dev/null); code=$?
-[ "$code" -eq 0 ] && [[ $help == "usage: veltrine-trace "* ]] ||
-  { echo "FAIL: --help gave exit $code, stdout '$help'"; fail=1; }
+if ! { [ "$code" -eq 0 ] && [[ $help == "usage: veltrine-trace "* ]]; }; then
+  echo "FAIL: --help gave exit $code, stdout '$help'"
+  fail=1
+fi
 # Output that cannot be written is a failure with a message, however much was asked for.
 for args in "--frames 100" "--count 300 --frames 100000" "--help"; do
+  # shellcheck disable=SC2086
   $trace $args >/dev/full 2>/tmp/trace_cli_err.$$; code=$?
   lines=$(wc -l </tmp/trace_cli_err.$$)
   if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ]; then

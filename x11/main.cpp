@@ -17,6 +17,7 @@
 #include "tools/standard_output.h"
 #include "x11/fps_overlay.h"
 #include "x11/glx_target.h"
+#include "x11/monitors.h"
 #include "x11/options.h"
 
 static volatile sig_atomic_t stopRequested = 0;
@@ -73,6 +74,7 @@ static EventResult HandleEvent(XEvent* e) {
             t.height = e->xconfigure.height;
             BuildScene();
             SetProjection(t.width, t.height);
+            FindMonitors(t.display, t.window, t.width, t.height);
         }
         break;
     case MapNotify:
@@ -95,7 +97,9 @@ static EventResult HandleEvent(XEvent* e) {
         if (t.ownWindow && static_cast<Atom>(e->xclient.data.l[0]) == t.deleteWindow)
             return EventResult::kQuit;
         break;
-    default: break;
+    default:
+        if (TakeMonitorChange(e)) FindMonitors(t.display, t.window, t.width, t.height);
+        break;
     }
     return EventResult::kGoOn;
 }
@@ -103,7 +107,7 @@ static EventResult HandleEvent(XEvent* e) {
 // One tick of the frame timer: advance, draw, overlay, finish and swap.
 static void PresentFrame(const FrontOptions& front) {
     AdvanceScene();
-    DrawScene();
+    DrawSceneOnMonitors(monitorList.rects, monitorList.count, glxTarget.width, glxTarget.height);
     if (front.fps) {
         CountFpsFrame(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
         DrawFpsOverlay(glxTarget.width, glxTarget.height);
@@ -178,6 +182,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (front.fps) StartFpsOverlay(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
+    FindMonitors(glxTarget.display, glxTarget.window, glxTarget.width, glxTarget.height);
     BuildScene();
     SetProjection(glxTarget.width, glxTarget.height);
     const int code = RunFrames(front, waitMask);

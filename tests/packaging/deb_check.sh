@@ -4,7 +4,10 @@
 # library comes from a package it depends on, no lintian errors, and dpkg installing it
 # into a scratch root (where it runs) and removing it again without a trace.
 # Usage: deb_check.sh DEB VERSION SOURCE_DIR
-source "$(dirname "$0")/check_lib.sh"
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/screen-lib.sh
+source "$here/../../scripts/screen-lib.sh"
 deb=$1
 version=$2
 src=$3
@@ -12,9 +15,9 @@ arch=$(dpkg --print-architecture)
 
 [ "$(basename "$deb")" = "veltrine_${version}_${arch}.deb" ] || fail "package name $(basename "$deb")"
 for field in "Package veltrine" "Version $version" "Architecture $arch" "Section x11"; do
-  set -- $field
-  value=$(dpkg-deb -f "$deb" "$1")
-  [ "$value" = "$2" ] || fail "control field $1 is '$value', not '$2'"
+  read -r name expected <<<"$field"
+  value=$(dpkg-deb -f "$deb" "$name")
+  [ "$value" = "$expected" ] || fail "control field $name is '$value', not '$expected'"
 done
 
 # Owner, mode and path of every file; the folders leading to them are dpkg's business.
@@ -49,7 +52,7 @@ for lib in $(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p'); d
   owner=$(dpkg -S "*/$lib" 2>/dev/null | sed -nE "s/^([^:]+):$arch: .*/\1/p" | head -n1)
   if [ -z "$owner" ]; then
     fail "no installed package holds $lib"
-  elif ! tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -qx "$owner"; then
+  elif ! tr ',|' '\n' <<<"$depends" | sed -E 's/\(.*\)//; s/[[:space:]]//g' | grep -qx "$owner"; then
     fail "$lib comes from $owner, which Depends does not name"
   fi
 done

@@ -12,7 +12,7 @@ mkdir -p "$admin/info" "$admin/updates" "$admin/triggers" "$root/var/log"
 [ -f "$admin/status" ] || : >"$admin/status"
 arch=$(dpkg --print-architecture)
 # Every package name of Depends, alternatives included; the ones present here are copied.
-for p in $(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g' | sort -u); do
+for p in $(dpkg-deb -f "$deb" Depends | tr ',|' '\n' | sed -E 's/\(.*\)//; s/:.*//; s/[[:space:]]//g' | sort -u); do
   if grep -qx "Package: $p" "$admin/status"; then continue; fi
   entry=$(dpkg-query -s "$p:$arch" 2>/dev/null || dpkg-query -s "$p" 2>/dev/null || true)
   [ -n "$entry" ] || continue

@@ -3,7 +3,10 @@
 # stripped, and the manifest it writes is the uninstall list: removing what it names
 # leaves nothing behind.
 # Usage: install_prefix.sh BUILD_DIR SOURCE_DIR
-source "$(dirname "$0")/check_lib.sh"
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/screen-lib.sh
+source "$here/../../scripts/screen-lib.sh"
 build=$1
 src=$2
 prefix=$work/a\ prefix/p
@@ -18,7 +21,9 @@ sort >"$work/expected" <<'FILES'
 FILES
 diff -u "$work/expected" "$work/files" || fail "the install put other files below the prefix"
 program=$prefix/libexec/xscreensaver/veltrine
-[ -x "$program" ] && stripped "$program" || fail "the installed program is not an executable, stripped"
+if ! { [ -x "$program" ] && stripped "$program"; }; then
+  fail "the installed program is not an executable, stripped"
+fi
 cmp -s "$prefix/share/xscreensaver/config/veltrine.xml" "$src/x11/veltrine.xml" ||
   fail "the installed settings description differs from x11/veltrine.xml"
 

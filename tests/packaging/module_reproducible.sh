@@ -3,7 +3,10 @@
 # the sources and the build folders lie at other paths and the builds run at other times;
 # the PE header carries no link time.
 # Usage: module_reproducible.sh SOURCE_DIR TOOLCHAIN_FILE BUILD_TYPE
-source "$(dirname "$0")/check_lib.sh"
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/screen-lib.sh
+source "$here/../../scripts/screen-lib.sh"
 src=$1
 toolchain=$2
 build_type=$3
@@ -22,16 +25,19 @@ copy_sources() {
 
 # build_module SOURCES BUILD: configures a fresh build and builds the module alone.
 build_module() {
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  if ! { cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE="$build_type" -DVELTRINE_TESTS=OFF -DVELTRINE_BENCH=OFF >"$2.log" 2>&1 &&
-    cmake --build "$2" --target VeltrineW32 >>"$2.log" 2>&1 ||
-    { cat "$2.log"; fail "the build in $2 failed"; return 1; }
+    cmake --build "$2" --target VeltrineW32 >>"$2.log" 2>&1; }; then
+    cat "$2.log"
+    fail "the build in $2 failed"
+    return 1
+  fi
 }
 
 copy_sources "$work/one/src"
 copy_sources "$work/second-place/sources/veltrine"
-build_module "$work/one/src" "$work/one/build" &&
-  build_module "$work/second-place/sources/veltrine" "$work/second-place/b" || finish
+build_module "$work/one/src" "$work/one/build" || finish
+build_module "$work/second-place/sources/veltrine" "$work/second-place/b" || finish
 a=$work/one/build/VeltrineW32.scr
 b=$work/second-place/b/VeltrineW32.scr
 echo "module: $(stat -c %s "$a") bytes, sha256 $(sha256sum <"$a" | cut -d' ' -f1)"

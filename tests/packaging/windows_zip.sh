@@ -3,7 +3,10 @@
 # fixed order, the modules unchanged, Windows line ends in the texts, sums that check, and
 # the same bytes again from another run at another time with other file dates and modes.
 # Usage: windows_zip.sh SOURCE_DIR VERSION
-source "$(dirname "$0")/check_lib.sh"
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../scripts/screen-lib.sh
+source "$here/../../scripts/screen-lib.sh"
 src=$1
 version=$2
 zip_script=$src/scripts/windows-zip.sh

@@ -4,21 +4,13 @@
 # reports it in a box. Those screens share one prefix, one screen at a time.
 # Usage: bitmap_mode_screen.sh MODULE.scr OUTPUT_DIR PREFIX_FOR_THE_OWN_SCREENS
 set -uo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
 scr=$1
 out=$2
 prefix8=$3
 mkdir -p "$out"
-source "$(dirname "$0")/screen_lib.sh"
-
-# wait_for_window NAME: true once a window of that exact name exists (5 s at most).
-wait_for_window() {
-  for _ in $(seq 50); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+saver_test
 
 # True colour: the same picture as direct mode, drawn into the bitmap and copied.
 wine reg delete "$key" /f >/dev/null 2>&1
@@ -27,7 +19,7 @@ xdotool mousemove 512 384
 if start_saver "$scr"; then
   sleep 1
   file="$out/bitmap-fullscreen.png"
-  xwd -root -silent | convert xwd:- "$file"
+  capture root "$file"
   check_picture "bitmap mode, full screen" "$file"
   xdotool key space
 fi
@@ -38,21 +30,23 @@ wine reg delete "$key" /f >/dev/null 2>&1
 # step fails at once; its box names the step, and after OK the window is gone and the
 # process ends with exit code 0, as after every saver run.
 (
-  source "$root/scripts/wine-session.sh"
-  veltrine_start_xvfb 800x600x8 || exit 1
-  veltrine_init_wineprefix "$prefix8"
+  new_screen_session
+  saver_test
+  start_display 800x600x8 || exit 1
+  init_wineprefix "$prefix8"
   wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
   timeout 30 wine "$scr" /s &
   saver_pid=$!
-  if wait_for_window GLDib; then
-    xwd -root -silent | convert xwd:- "$out/bitmap-8bit-box.png"
+  track "$saver_pid"
+  if wait_for_window GLDib 5 >/dev/null; then
+    capture root "$out/bitmap-8bit-box.png"
     echo "8-bit screen: box GLDib shown ($out/bitmap-8bit-box.png)"
     xdotool key Return
   else
     fail "8-bit screen: no GLDib box appeared"
   fi
   end_saver "8-bit screen" 0
-  if xdotool search --name '^(GLDib|Screen Saver)$' >/dev/null 2>&1; then
+  if window_exists 'GLDib|Screen Saver'; then
     fail "8-bit screen: a window is left"
   fi
   wine reg delete "$key" /f >/dev/null 2>&1
@@ -67,27 +61,27 @@ wine reg delete "$key" /f >/dev/null 2>&1
 # black while the saver runs on.
 for huge in 8192x8192 7168x7168; do
   (
-    source "$root/scripts/wine-session.sh"
-    veltrine_start_xvfb "${huge}x24" || exit 1
-    veltrine_init_wineprefix "$prefix8"
+    new_screen_session
+    saver_test
+    start_display "${huge}x24" || exit 1
+    init_wineprefix "$prefix8"
     wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
     timeout 60 wine "$scr" /s &
     saver_pid=$!
+    track "$saver_pid"
     side=${huge%x*}
     centre="$out/bitmap-$huge-centre.png"
-    shot_centre() {
-      xwd -root -silent | convert xwd:- -crop 1024x1024+$((side / 2 - 512))+$((side / 2 - 512)) +repage "$centre"
-    }
-    if wait_for_window GLDib; then
-      shot_centre
+    crop=1024x1024+$((side / 2 - 512))+$((side / 2 - 512))
+    if wait_for_window GLDib 5 >/dev/null; then
+      xwd -root -silent | convert xwd:- -crop "$crop" +repage "$centre"
       echo "$huge screen: box GLDib shown ($centre)"
       xdotool key Return
       end_saver "$huge screen, box" 0
-      if xdotool search --name '^(GLDib|Screen Saver)$' >/dev/null 2>&1; then
+      if window_exists 'GLDib|Screen Saver'; then
         fail "$huge screen: a window is left"
       fi
     else
-      shot_centre
+      xwd -root -silent | convert xwd:- -crop "$crop" +repage "$centre"
       read -r _ _ lit < <(count_pixels "$centre")
       echo "$huge screen: no box, $lit lit pixels in the centre ($centre)"
       [ "$lit" -ge 50 ] || fail "$huge screen: neither drawn nor reported"
@@ -99,5 +93,4 @@ for huge in 8192x8192 7168x7168; do
   ) || failures=$((failures + 1))
 done
 
-[ "$failures" -eq 0 ] && echo "all bitmap mode screen checks passed"
-exit $((failures > 0))
+finish "all bitmap mode screen checks passed"

@@ -4,14 +4,9 @@
 # Usage: config_dialog_keys.sh VeltrineW32.scr
 set -uo pipefail
 scr=$1
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-key='HKCU\Software\VeltrineW32'
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+saver_test
 
 # stored NAME: the value's decimal number, or "none".
 stored() {
@@ -24,13 +19,8 @@ stored() {
 # keyboard, and prints the module's exit code.
 run_dialog() {
   timeout 60 wine "$scr" /c &
-  local pid=$! window=""
-  for _ in $(seq 150); do
-    window=$(xdotool search --name '^VeltrineW32 Properties$' 2>/dev/null | head -n1)
-    [ -n "$window" ] && break
-    sleep 0.2
-  done
-  if [ -z "$window" ]; then
+  local pid=$! window
+  if ! window=$(wait_for_window 'VeltrineW32 Properties' 30); then
     echo "the dialog did not appear" >&2
     kill "$pid" 2>/dev/null
   else
@@ -88,5 +78,4 @@ done
   fail "values of other types: OK stored$stored_all, expected the defaults 0 1 5 0 0 0 0 0 15 40"
 
 wine reg delete "$key" /f >/dev/null 2>&1
-[ "$failures" -eq 0 ] && echo "config_dialog_keys: all passed"
-[ "$failures" -eq 0 ]
+finish "config_dialog_keys: all passed"

@@ -3,13 +3,13 @@
 # prefix; the program's exit code is the test's.
 # Usage: eight_bit_screen.sh PREFIX PROGRAM [ARGUMENTS...]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=$1
 shift
-source "$root/scripts/wine-session.sh"
-veltrine_start_xvfb 800x600x8
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+start_display 800x600x8
 # The program skips its 8-bit cases on any other screen, so a wrong depth must fail here.
 depth=$(xdpyinfo | sed -nE 's/^ *depth of root window: *([0-9]+) planes.*/\1/p')
 [ "$depth" = 8 ] || { echo "the virtual screen has depth '$depth', not 8" >&2; exit 1; }
-veltrine_init_wineprefix "$prefix"
+init_wineprefix "$prefix"
 timeout 120 wine "$@"

@@ -8,7 +8,9 @@ set -uo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
-source "$(dirname "$0")/screen_lib.sh"
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+saver_test
 period=1000
 frames=2
 # Differing pixels allowed, in thousandths of the screen; the next frame differs far more.
@@ -30,16 +32,19 @@ compare_case() {
   "$render" --size "${width}x$height" --frames $((frames + 1)) --out "$dir" $options >/dev/null ||
     { fail "$name: veltrine-render failed"; return; }
   start_saver "$scr" || return
-  # The screen stays black until the first tick draws frame 1; from then on each frame stays
-  # for one period. Each screenshot falls near the middle of its frame's time.
-  local polls=0
+  # The screen stays black until the first tick draws frame 1, and each frame then stays for
+  # one period. Each screenshot is taken at its own time, near the middle of its frame as
+  # counted from the first frame's appearance, so that the time the ones before took does
+  # not push it into the next frame on a busy machine.
+  local polls=0 first
   until [ "$(xwd -root -silent | convert xwd:- -format '%[max]' info:)" != 0 ] || [ $polls -ge 100 ]; do
     polls=$((polls + 1))
   done
-  sleep "$(awk -v p="$period" 'BEGIN { print p / 2500 }')"
+  first=$(date +%s.%N)
   for n in $(seq "$frames"); do
-    [ "$n" -eq 1 ] || sleep "$(awk -v p="$period" 'BEGIN { print p / 1000 }')"
-    xwd -root -silent | convert xwd:- "$dir/screen-$n.png"
+    sleep "$(awk -v t="$first" -v n="$n" -v p="$period" -v now="$(date +%s.%N)" \
+      'BEGIN { s = t + (n - 0.6) * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
+    capture root "$dir/screen-$n.png"
   done
   xdotool key space
   end_saver "$name" 0
@@ -58,5 +63,4 @@ compare_case defaults "" ""
 compare_case spinning "count=100 objrotX=1 objrotY=1 objrotZ=1 edgewidth=2" \
   "--count 100 --rotate-x --rotate-y --rotate-z --edgewidth 2"
 
-[ "$failures" -eq 0 ] && echo "the module's frames match the off-screen renderer's"
-exit $((failures > 0))
+finish "the module's frames match the off-screen renderer's"

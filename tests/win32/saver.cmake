@@ -35,3 +35,8 @@ if(VELTRINE_NATIVE_BUILD)
                    ${CMAKE_CURRENT_BINARY_DIR}/frames_match_render)
   set_tests_properties(frames_match_render PROPERTIES TIMEOUT 120)
 endif()
+
+# Every test of a Windows build runs under Wine in the session's one prefix and on its one
+# display, sharing the registry and the screen: one at a time, even under ctest -j.
+get_property(veltrine_windows_tests DIRECTORY PROPERTY TESTS)
+set_tests_properties(${veltrine_windows_tests} PROPERTIES RESOURCE_LOCK wine_session)

@@ -6,11 +6,13 @@ set -uo pipefail
 scr=$1
 out=$2
 mkdir -p "$out"
-source "$(dirname "$0")/screen_lib.sh"
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+saver_test
 
 # shot NAME: saves the screen as OUTPUT_DIR/NAME.png and prints the file's name.
 shot() {
-  xwd -root -silent | convert xwd:- "$out/$1.png"
+  capture root "$out/$1.png"
   echo "$out/$1.png"
 }
 
@@ -35,22 +37,21 @@ if start_saver "$scr"; then
 fi
 
 # Out-of-range values in the registry: the saver still runs and draws, a delay beyond the
-# dialog's 1000 ms at 1000 ms (value, stored number, seconds to the screenshot).
+# dialog's 1000 ms at 1000 ms (setting, stored number, seconds until the screenshot).
 for setting in "count 0 1" "count -5 1" "count 1000 1" "delay 0 1" "delay -5 1" "delay 100000 2.5"; do
-  set -- $setting
+  read -r name value wait <<<"$setting"
   wine reg delete "$key" /f >/dev/null 2>&1
-  wine reg add "$key" /v "$1" /t REG_DWORD /d "$(($2 & 0xffffffff))" /f >/dev/null 2>&1
+  wine reg add "$key" /v "$name" /t REG_DWORD /d "$((value & 0xffffffff))" /f >/dev/null 2>&1
   if start_saver "$scr"; then
-    sleep "$3"
-    file=$(shot "registry-$1$2")
-    read -r grey coloured lit < <(count_pixels "$file")
-    echo "$1 = $2: $lit lit pixels"
-    [ "$lit" -ge 50 ] || fail "$1 = $2: nothing drawn"
+    sleep "$wait"
+    file=$(shot "registry-$name$value")
+    read -r _ _ lit < <(count_pixels "$file")
+    echo "$name = $value: $lit lit pixels"
+    [ "$lit" -ge 50 ] || fail "$name = $value: nothing drawn"
     xdotool key Escape
-    end_saver "$1 = $2" 0
+    end_saver "$name = $value" 0
   fi
 done
 wine reg delete "$key" /f >/dev/null 2>&1
 
-[ "$failures" -eq 0 ] && echo "all screen checks passed"
-exit $((failures > 0))
+finish "all screen checks passed"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Bad command lines: each gives its one-line message and exit code 1 before any window is
-# opened. DISPLAY names no server, so a program that tried to open a window would instead
-# fail with a message about the display.
-source "$(dirname "$0")/x11_test_lib.sh"
-export DISPLAY=:9997
+# opened. No DISPLAY is set, so a program that tried to open a window would instead fail
+# with a message about the display.
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+unset DISPLAY
 
 # XSCREENSAVER_WINDOW | arguments | message
 cases=(
@@ -30,13 +32,13 @@ done
 # The display check comes after the options: good options reach it and say so.
 rc=0
 "$veltrine" --count 3 --delay 5000 >/dev/null 2>"$work/err" || rc=$?
-[ "$rc" -eq 1 ] && grep -qx 'veltrine: cannot open the X display' "$work/err" ||
+{ [ "$rc" -eq 1 ] && grep -qx 'veltrine: cannot open the X display' "$work/err"; } ||
   fail "good options: exit $rc, '$(cat "$work/err")'"
 help=$("$veltrine" --help 2>"$work/err") || fail "--help: exit code $?"
 [[ $help == "usage: veltrine "*"--count 5..300"* ]] || fail "--help prints no usage: '$help'"
 [ ! -s "$work/err" ] || fail "--help wrote to standard error"
 rc=0
 "$veltrine" --help >/dev/full 2>"$work/err" || rc=$?
-[ "$rc" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] ||
+{ [ "$rc" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ]; } ||
   fail "--help to a full device: exit $rc, '$(cat "$work/err")'"
 finish

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Resizing the target window keeps veltrine drawing, with the picture laid out for the new
 # size: the chain stays centred across the window's width and frames keep changing.
-source "$(dirname "$0")/x11_test_lib.sh"
-start_display 800x700x24
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+start_x11_display 800x700x24
 open_test_window 320x240+0+0
 "$veltrine" --window-id "$win" --count 100 &
 pid=$!
-x11_test_pids+=("$pid")
+track "$pid"
 wait_lit "$win" || fail "nothing drawn before resizing"
 
 for size in 560x400 160x120 400x640 320x240; do
@@ -26,7 +28,7 @@ for size in 560x400 160x120 400x640 320x240; do
   bx=$(sed -E 's/^[0-9]+x[0-9]+\+([0-9]+)\+.*/\1/' <<<"$box")
   centre=$((bx - 1 + bw / 2))
   echo "$size: lit box $box, centred at x=$centre; $changed pixels changed in 0.2 s"
-  [ $((centre * 10)) -ge $((w * 4)) ] && [ $((centre * 10)) -le $((w * 6)) ] ||
+  { [ $((centre * 10)) -ge $((w * 4)) ] && [ $((centre * 10)) -le $((w * 6)) ]; } ||
     fail "$size: picture centred at x=$centre"
 done
 kill -0 "$pid" || fail "veltrine ended while resizing"

@@ -2,8 +2,10 @@
 # How veltrine ends and when it rests: SIGTERM (exit 0, nothing leaked), the end of its
 # window, an X error while it draws (exit 1 with a message), Escape and q in its own window;
 # no drawing while unmapped or covered.
-source "$(dirname "$0")/x11_test_lib.sh"
-start_display 1600x900x24
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+start_x11_display 1600x900x24
 
 # wait_exit PID: the process's exit code, or 124 when it has not ended within ten seconds.
 wait_exit() {
@@ -25,14 +27,14 @@ wait_exit() {
 # driver at exit, so there the run only has to end with 0 and without memory errors.
 open_test_window 200x150+0+0
 checker=(valgrind -q --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=42
-  --keep-debuginfo=yes --suppressions="$here/valgrind.supp" --log-file="$work/leaks.log")
+  --keep-debuginfo=yes --suppressions="$(dirname "$0")/valgrind.supp" --log-file="$work/leaks.log")
 if nm -D "$veltrine" | grep __asan_init >/dev/null; then
   checker=()
 fi
 # Mesa's plain software rasteriser starts far faster than llvmpipe under valgrind.
 GALLIUM_DRIVER=softpipe "${checker[@]}" "$veltrine" --window-id "$win" 2>"$work/stderr" &
 pid=$!
-x11_test_pids+=("$pid")
+track "$pid"
 if wait_lit "$win" || wait_lit "$win" || wait_lit "$win"; then
   kill -TERM "$pid"
   rc=0
@@ -48,7 +50,7 @@ wait "$win_pid" 2>/dev/null || true
 open_test_window 200x150+0+0
 "$veltrine" --window-id "$win" &
 pid=$!
-x11_test_pids+=("$pid")
+track "$pid"
 wait_lit "$win" || fail "window end: nothing drawn"
 kill "$win_pid"
 rc=0
@@ -61,7 +63,7 @@ open_test_window 200x150+0+0
 rc=0
 LD_PRELOAD=$VELTRINE_X_ERROR_INJECTION ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
   timeout 30 "$veltrine" --window-id "$win" 2>"$work/err" || rc=$?
-[ "$rc" -eq 1 ] && grep -q "^veltrine: cannot draw on window $win: X error BadMatch" "$work/err" ||
+{ [ "$rc" -eq 1 ] && grep -q "^veltrine: cannot draw on window $win: X error BadMatch" "$work/err"; } ||
   fail "X error while drawing: exit $rc, '$(cat "$work/err")'"
 kill "$win_pid"
 wait "$win_pid" 2>/dev/null || true
@@ -70,13 +72,8 @@ wait "$win_pid" 2>/dev/null || true
 for key in Escape q; do
   "$veltrine" &
   pid=$!
-  x11_test_pids+=("$pid")
-  own=
-  for _ in $(seq 100); do
-    own=$(xdotool search --name '^veltrine$' 2>/dev/null | head -n1) && [ -n "$own" ] && break
-    sleep 0.1
-  done
-  [ -n "$own" ] || { fail "$key: no own window"; continue; }
+  track "$pid"
+  own=$(wait_for_window veltrine) || { fail "$key: no own window"; continue; }
   wait_lit "$own" || fail "$key: nothing drawn in the own window"
   geometry=$(xwininfo -id "$own" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
   [ "$geometry" = 1280x720 ] || fail "own window is $geometry"
@@ -92,7 +89,7 @@ open_test_window 300x200+0+0
 target=$win
 "$veltrine" --window-id "$target" --delay 1 &
 pid=$!
-x11_test_pids+=("$pid")
+track "$pid"
 wait_lit "$target" || fail "rest: nothing drawn"
 # cover | uncover: commands that hide the target and show it again
 states=(

@@ -2,8 +2,10 @@
 # --root, XSCREENSAVER_WINDOW and --window-id in its two spellings each draw on the window
 # they name, and only there; a window id that names no window, or a window that cannot be
 # drawn into, is refused.
-source "$(dirname "$0")/x11_test_lib.sh"
-start_display 480x360x24
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+start_x11_display 480x360x24
 frame=20
 headless_frame 480x360 "$frame" "$work/root-frame.png"
 headless_frame 200x150 "$frame" "$work/window-frame.png"
@@ -56,16 +58,16 @@ for c in "|--window-id 0x3fffff0" "XSCREENSAVER_WINDOW=0x3fffff0|--root"; do
   rc=0
   # shellcheck disable=SC2086
   env $env "$veltrine" $args --frames 1 2>"$work/err" || rc=$?
-  [ "$rc" -eq 1 ] && grep -qx 'veltrine: no such window 0x3fffff0' "$work/err" ||
+  { [ "$rc" -eq 1 ] && grep -qx 'veltrine: no such window 0x3fffff0' "$work/err"; } ||
     fail "$c: exit $rc, '$(cat "$work/err")'"
 done
 # An input-only window: refused at start with a message naming it, exit code 1.
 "$test_window" 200x150+40+30 input-only >"$work/input-only" &
-x11_test_pids+=("$!")
+track "$!"
 for _ in $(seq 100); do [ -s "$work/input-only" ] && break; sleep 0.05; done
 input_only=$(head -n1 "$work/input-only")
 rc=0
 timeout 30 "$veltrine" --window-id "$input_only" --frames 5 2>"$work/err" || rc=$?
-[ "$rc" -eq 1 ] && grep -qx "veltrine: cannot draw into the input-only window $input_only" "$work/err" ||
+{ [ "$rc" -eq 1 ] && grep -qx "veltrine: cannot draw into the input-only window $input_only" "$work/err"; } ||
   fail "input-only window $input_only: exit $rc, '$(cat "$work/err")'"
 finish

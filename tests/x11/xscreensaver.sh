@@ -1,36 +1,25 @@
 #!/usr/bin/env bash
 # With Debian's XScreenSaver: its settings GUI reads veltrine.xml without complaint and runs
 # the preview in its own window, and its daemon, told to activate, runs `veltrine --root`
-# on the screen. XScreenSaver refuses to run hacks as root, so a root run goes through an
-# unprivileged user made here (and removed again).
-source "$(dirname "$0")/x11_test_lib.sh"
+# on the screen. XScreenSaver refuses to run programs as root, so a root run goes through a
+# throwaway user made here (and removed again). That user gets copies of everything it runs
+# or reads in a scratch folder anyone may read, since the build may lie where only its owner
+# can enter (a clone under /root).
+# Usage: xscreensaver.sh VELTRINE TEST_WINDOW RENDER PATH_REDIRECT_LIBRARY
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+redirect=$4
 command -v xscreensaver >/dev/null || { echo "xscreensaver is not installed: skipped"; exit 77; }
-description=$here/../../x11/veltrine.xml
 config_dir=/usr/share/xscreensaver/config
-start_display 800x600x24
-home=$work/home
-mkdir -p "$home"
-run_as=()
-if [ "$(id -u)" -eq 0 ]; then
-  user=veltrine-xss-test
-  if ! id "$user" >/dev/null 2>&1; then
-    useradd --no-create-home --home-dir "$home" --shell /bin/sh "$user"
-    trap 'x11_test_cleanup; userdel "$user" 2>/dev/null || true' EXIT
-  fi
-  chown "$user" "$home"
-  chmod 755 "$work"
-  run_as=(runuser -u "$user" --)
-fi
-bindir=$(dirname "$veltrine")
-as_user() {
-  "${run_as[@]}" env HOME="$home" DISPLAY="$DISPLAY" PATH="$bindir:/usr/bin:/bin" "$@"
-}
-# user_veltrine: the pid of the user's running veltrine process, if there is one; ended
-# processes that nobody has reaped yet do not count.
-user_veltrine() {
-  { ps -u "${user:-$(id -un)}" -o pid=,stat=,comm= || true; } |
-    awk '$3 == "veltrine" && $2 !~ /^Z/ { print $1 }' | tail -n1
-}
+
+share=$(mktemp -d /tmp/veltrine-xscreensaver.XXXXXX)
+on_exit "rm -rf '$share'"
+home=$share/home
+mkdir -p "$share/bin" "$home"
+cp "$veltrine" "$share/bin/veltrine"
+cp "$redirect" "$share/path_redirect.so"
+cp "$(dirname "$0")/../../x11/veltrine.xml" "$share/veltrine.xml"
 cat >"$home/.xscreensaver" <<'RC'
 mode: one
 selected: 0
@@ -38,89 +27,114 @@ lock: False
 splash: False
 programs: GL: veltrine --root
 RC
-chmod 644 "$home/.xscreensaver"
+chmod -R a+rX "$share"
 
-# The settings GUI reads the description from its config folder; a private mount puts
-# ours there for this one process (root only, and not inside a chroot, whose root is no
-# mount point), else the installed copy is read.
-if [ "$(id -u)" -eq 0 ] && ! unshare -m -p -f true 2>/dev/null; then
-  echo "no private mounts here: settings check skipped"
-  settings=(skip)
-elif [ "$(id -u)" -eq 0 ]; then
-  mkdir -p "$work/config"
-  cp "$description" "$work/config/veltrine.xml"
-  chmod -R a+rX "$work/config"
-  settings=(unshare -m -p -f sh -c "mount --bind '$work/config' '$config_dir' && exec \"\$@\"" sh)
-elif [ -f "$config_dir/veltrine.xml" ] && cmp -s "$description" "$config_dir/veltrine.xml"; then
-  settings=()
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+  user=veltrine-xss-$$
+  command -v useradd >/dev/null || { echo "no useradd to make a user to run XScreenSaver as: skipped"; exit 77; }
+  if ! why=$(useradd --system --no-create-home --home-dir "$home" --shell /bin/sh "$user" 2>&1); then
+    echo "cannot make a user to run XScreenSaver as ($why): skipped"
+    exit 77
+  fi
+  # Its processes may take a moment to end; userdel refuses a user that still has some.
+  on_exit "for _ in \$(seq 50); do userdel '$user' >/dev/null 2>&1 && break; sleep 0.1; done"
+  chown -R "$user" "$home"
+  run_as=(runuser -u "$user" --)
+fi
+start_x11_display 800x600x24
+user_env=(env HOME="$home" DISPLAY="$DISPLAY" PATH="$share/bin:/usr/bin:/bin")
+as_user() {
+  "${run_as[@]}" "${user_env[@]}" "$@"
+}
+as_user test -x "$share/bin/veltrine" || { fail "the daemon's user cannot run $share/bin/veltrine"; finish; }
+
+# veltrine processes found here, ended at exit if they outlive what started them.
+found=()
+# shellcheck disable=SC2317 # run by on_exit
+end_found() {
+  local pid
+  for pid in "${found[@]}"; do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = veltrine ] && kill "$pid" 2>/dev/null
+  done
+  return 0
+}
+on_exit end_found
+# wait_child PID SECONDS: prints the pid of the veltrine that PID or its children started.
+wait_child() {
+  local child
+  for _ in $(seq $(($2 * 10))); do
+    child=$(descendant_named "$1" veltrine) && { echo "$child"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# wait_ended PID: waits up to five seconds for the process to end; false if it still runs.
+wait_ended() {
+  for _ in $(seq 50); do
+    alive "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The settings GUI reads the description from a fixed system folder; a preloaded library
+# makes it read the repository's copy instead.
+start_gui() {
+  as_user timeout 10 env LD_PRELOAD="$share/path_redirect.so" \
+    VELTRINE_REDIRECT_FROM="$config_dir/veltrine.xml" VELTRINE_REDIRECT_TO="$share/veltrine.xml" \
+    xscreensaver-settings --debug >"$work/settings.log" 2>&1
+}
+start_gui &
+gui=$!
+track "$gui"
+if preview=$(wait_child "$gui" 8); then
+  found+=("$preview")
+  args=$(tr '\0' ' ' <"/proc/$preview/cmdline")
+  echo "preview: $args"
+  grep -q -- '--window-id 0x' <<<"$args" || fail "the preview was not given a window: $args"
 else
-  echo "not root and veltrine.xml is not installed: settings check skipped"
-  settings=(skip)
+  fail "the settings GUI started no preview; its log: $(cat "$work/settings.log")"
 fi
-if [ "${settings[0]:-}" != skip ]; then
-  "${settings[@]}" "${run_as[@]}" env HOME="$home" DISPLAY="$DISPLAY" PATH="$bindir:/usr/bin:/bin" \
-    timeout 6 xscreensaver-settings --debug >"$work/settings.log" 2>&1 &
-  gui=$!
-  x11_test_pids+=("$gui")
-  preview=
-  for _ in $(seq 50); do
-    preview=$(user_veltrine)
-    [ -n "$preview" ] && break
-    sleep 0.1
-  done
-  sleep 1
-  if [ -n "$preview" ]; then
-    args=$(tr '\0' ' ' <"/proc/$preview/cmdline")
-    echo "preview: $args"
-    grep -q -- '--window-id 0x' <<<"$args" || fail "the preview was not given a window: $args"
-  else
-    fail "the settings GUI started no preview"
-  fi
-  wait "$gui" || true
-  for _ in $(seq 50); do
-    [ -z "$(user_veltrine)" ] && break
-    sleep 0.1
-  done
-  [ -z "$(user_veltrine)" ] || fail "the preview outlived the settings GUI"
-  grep -q "reading $config_dir/veltrine.xml" "$work/settings.log" || fail "the settings GUI did not read veltrine.xml"
-  if grep -iE 'veltrine.*(warning|error)|parser error' "$work/settings.log"; then
-    fail "the settings GUI complained about veltrine.xml"
-  fi
+wait "$gui" || true
+if [ -n "$preview" ] && ! wait_ended "$preview"; then fail "the preview outlived the settings GUI"; fi
+grep -q "path_redirect: $config_dir/veltrine.xml read from" "$work/settings.log" ||
+  fail "the settings GUI did not open veltrine.xml; its log: $(cat "$work/settings.log")"
+grep -q "reading $config_dir/veltrine.xml" "$work/settings.log" || fail "the settings GUI did not read veltrine.xml"
+if grep -iE 'veltrine.*(warning|error)|parser error' "$work/settings.log"; then
+  fail "the settings GUI complained about veltrine.xml"
 fi
 
-# The daemon: activate, find our program drawing on its window, then let it stop everything.
-# As root, the daemon and the settings GUI each get a process namespace of their own, which
-# also reaps the programs they leave behind when they end.
+# The daemon: activate, find its veltrine drawing on its window, then let it stop everything.
+# As root, the daemon gets a process namespace of its own, which reaps whatever it leaves
+# behind and ends with the test.
+daemon_log() {
+  printf 'the daemon'"'"'s log:\n%s' "$(cat "$work/daemon.log")"
+}
 reaper=()
-[ "$(id -u)" -eq 0 ] && reaper=(unshare -p -f)
-"${reaper[@]}" "${run_as[@]}" env HOME="$home" DISPLAY="$DISPLAY" PATH="$bindir:/usr/bin:/bin" \
-  xscreensaver --no-splash >"$work/daemon.log" 2>&1 &
+[ "$(id -u)" -eq 0 ] && reaper=(unshare -p -f --kill-child)
+"${reaper[@]}" "${run_as[@]}" "${user_env[@]}" xscreensaver --no-splash --verbose >"$work/daemon.log" 2>&1 &
 daemon=$!
-x11_test_pids+=("$daemon")
-for _ in $(seq 50); do
+track "$daemon"
+for _ in $(seq 100); do
   as_user xscreensaver-command -time >/dev/null 2>&1 && break
   sleep 0.1
 done
-as_user xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
-hack=
-for _ in $(seq 100); do
-  hack=$(user_veltrine)
-  [ -n "$hack" ] && break
-  sleep 0.1
-done
-if [ -n "$hack" ]; then
+as_user xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed; $(daemon_log)"
+if hack=$(wait_child "$daemon" 15); then
+  found+=("$hack")
   echo "daemon runs: $(tr '\0' ' ' <"/proc/$hack/cmdline")"
   tr '\0' '\n' <"/proc/$hack/environ" | grep -q '^XSCREENSAVER_WINDOW=' ||
-    fail "the daemon gave no XSCREENSAVER_WINDOW"
-  wait_lit root || fail "nothing on the screen while the daemon runs veltrine"
-  echo "lit pixels on the screen: $(lit_pixels "$work/wait.png")"
+    fail "the daemon gave no XSCREENSAVER_WINDOW; $(daemon_log)"
+  if wait_lit root; then
+    echo "lit pixels on the screen: $(lit_pixels "$work/wait.png")"
+  else
+    fail "nothing on the screen while the daemon runs veltrine; $(daemon_log)"
+  fi
 else
-  fail "the daemon did not run veltrine; $(cat "$work/daemon.log")"
+  fail "the daemon did not run veltrine; $(daemon_log)"
 fi
-as_user xscreensaver-command -exit >/dev/null || true
-for _ in $(seq 50); do
-  [ -z "$(user_veltrine)" ] && ! kill -0 "$daemon" 2>/dev/null && break
-  sleep 0.1
-done
-[ -z "$(user_veltrine)" ] || fail "veltrine still runs after the daemon ended"
+as_user xscreensaver-command -exit >/dev/null 2>&1 || true
+wait_ended "$daemon" || fail "the daemon did not end when told to; $(daemon_log)"
+if [ -n "$hack" ] && ! wait_ended "$hack"; then fail "veltrine still runs after the daemon ended; $(daemon_log)"; fi
 finish

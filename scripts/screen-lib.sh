@@ -1,0 +1,339 @@
+# shellcheck shell=bash
+# Sourced by the run and test scripts and by every test that uses a screen: private virtual
+# displays, private Wine prefixes, waiting for windows, screenshots and their measures, and
+# failing with a message. What is started here ends, and the scratch folder goes, on exit.
+
+# screen_cleanup: ends the processes started here with all their children, runs the commands
+# given to on_exit (last first), ends the Wine prefix made here, then the displays.
+screen_cleanup() {
+  local pid i
+  for pid in "${screen_pids[@]}"; do end_process_tree "$pid"; done
+  for ((i = ${#screen_exit_commands[@]} - 1; i >= 0; i--)); do
+    eval "${screen_exit_commands[i]}" || true
+  done
+  [ -z "$screen_prefix" ] || end_wineserver "$screen_prefix"
+  for pid in "${screen_display_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+
+# end_wineserver PREFIX: ends the prefix's Wine server and removes the folder it made for
+# itself below $TMPDIR, whose name the prefix keeps; Wine makes it again when it next starts.
+end_wineserver() {
+  local tmpdir
+  WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
+  tmpdir=$(cat "$1/wineserver" 2>/dev/null) || return 0
+  [[ "$tmpdir" =~ ^wine-[A-Za-z0-9]+$ ]] && [ -O "${TMPDIR:-/tmp}/$tmpdir" ] &&
+    rm -rf "${TMPDIR:-/tmp}/${tmpdir:?}"
+  return 0
+}
+
+# new_screen_session: a fresh list of what to end, a failure count and a scratch folder
+# (work), all taken care of on exit. Runs when this file is sourced; a subshell that starts
+# a display or prefix of its own calls it again, forgetting what the parent started (the
+# parent ends that).
+new_screen_session() {
+  screen_pids=()
+  screen_display_pids=()
+  screen_exit_commands=()
+  screen_prefix=
+  failures=0
+  work=$(mktemp -d)
+  trap screen_cleanup EXIT
+}
+new_screen_session
+
+# on_exit COMMAND: runs COMMAND when the script ends, after the processes started here.
+on_exit() {
+  screen_exit_commands+=("$1")
+}
+
+# track PID: ends that process and its children when the script ends.
+track() {
+  screen_pids+=("$1")
+}
+
+# descendants PID: the process ids of all live children of PID, their children and so on.
+descendants() {
+  ps -e -o pid=,ppid=,stat= | awk -v top="$1" '
+    $3 !~ /^Z/ { parent[$1] = $2 }
+    END {
+      do {
+        grown = 0
+        for (p in parent) if (!(p in found) && (parent[p] == top || parent[p] in found)) {
+          found[p] = 1
+          grown = 1
+        }
+      } while (grown)
+      for (p in found) print p
+    }'
+}
+
+# descendant_named PID NAME: the pid of a live descendant of PID whose command is NAME; a
+# process of the same name that something else started is never taken for it.
+descendant_named() {
+  local pid
+  for pid in $(descendants "$1"); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$2" ] && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+
+# end_process_tree PID: ends the process and everything it started that still runs, as long
+# as PID is still this shell's child (else the number may now name another's process).
+end_process_tree() {
+  local all
+  [ "$(ps -o ppid= -p "$1" | tr -d ' ')" = "$BASHPID" ] || return 0
+  all=$(descendants "$1")
+  # shellcheck disable=SC2086
+  kill "$1" $all 2>/dev/null || true
+}
+
+# alive PID: true while the process runs; one that ended and awaits its parent does not count.
+alive() {
+  local state
+  state=$(ps -o stat= -p "$1") || return 1
+  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
+}
+
+# fail MESSAGE: records a failed check and goes on with the next one.
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# finish [MESSAGE]: ends the script with the outcome of its checks, saying so when all passed.
+# shellcheck disable=SC2120 # the message is optional
+finish() {
+  if [ "$failures" -eq 0 ]; then
+    echo "${1:-all checks passed}"
+    exit 0
+  fi
+  exit 1
+}
+
+# start_display WxHxD: a private Xvfb on a display number it picks itself; exports DISPLAY
+# and sets display_pid.
+start_display() {
+  local numberfile=$work/display-number.$BASHPID
+  : >"$numberfile"
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
+  display_pid=$!
+  screen_display_pids+=("$display_pid")
+  for _ in $(seq 300); do
+    [ -s "$numberfile" ] && break
+    alive "$display_pid" || break
+    sleep 0.1
+  done
+  [ -s "$numberfile" ] || { echo "Xvfb did not start" >&2; return 1; }
+  DISPLAY=":$(head -n1 "$numberfile")"
+  export DISPLAY
+}
+
+# display_reachable: true when DISPLAY names an X server that answers.
+display_reachable() {
+  [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
+
+# wine_environment: Wine without its debug output and without the Mono and Gecko installers.
+wine_environment() {
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+}
+
+# prefix_ready DIR: true when DIR is a Wine prefix that init_wineprefix made.
+prefix_ready() {
+  [ -f "$1/system.reg" ] && grep -q '^"Managed"="N"' "$1/user.reg" 2>/dev/null
+}
+
+# init_wineprefix DIR: exports WINEPREFIX, creates the prefix once, and ends its Wine server
+# when the script ends.
+init_wineprefix() {
+  export WINEPREFIX=$1
+  screen_prefix=$1
+  wine_environment
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+  # Without a window manager Wine waits two seconds for one at every window it hides or
+  # destroys; unmanaged windows close at once.
+  if ! prefix_ready "$WINEPREFIX"; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w
+  fi
+}
+
+# wait_for_window NAME [SECONDS]: prints the id of a window whose whole name matches the
+# extended regular expression NAME once one exists (10 s at most); false if none appears.
+wait_for_window() {
+  local id tries=$((${2:-10} * 10))
+  for _ in $(seq "$tries"); do
+    id=$(xdotool search --name "^($1)\$" 2>/dev/null | head -n1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# window_exists NAME: true while a window of that whole name (extended regular expression) exists.
+window_exists() {
+  xdotool search --name "^($1)\$" >/dev/null 2>&1
+}
+
+# capture WINDOW|root OUT.png: the window's pixels, without alpha.
+capture() {
+  local which=(-id "$1")
+  [ "$1" = root ] && which=(-root)
+  xwd "${which[@]}" -silent | convert xwd:- -alpha off "$2"
+}
+
+# differing_pixels A.png B.png: how many pixels differ (both must have one size).
+differing_pixels() {
+  { compare -metric AE "$1" "$2" null: >/dev/null; } 2>&1 || true
+}
+
+# lit_pixels PICTURE: how many pixels are not black.
+lit_pixels() {
+  convert "$1" -alpha off -fill white +opaque black -fill black -opaque black \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# picture_size PICTURE: WxH.
+picture_size() {
+  identify -format '%wx%h' "$1"
+}
+
+# count_pixels FILE: prints "grey coloured lit": pixels of exactly (153,153,153), pixels of
+# clear hue (channels at least 40 apart), and pixels that are not black.
+count_pixels() {
+  convert "$1" -format %c histogram:info:- |
+    sed -nE 's/^ *([0-9]+): \( *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/p' |
+    awk '{ n = $1; r = $2; g = $3; b = $4
+           hi = r; if (g > hi) hi = g; if (b > hi) hi = b
+           lo = r; if (g < lo) lo = g; if (b < lo) lo = b
+           if (r == 153 && g == 153 && b == 153) grey += n
+           if (hi - lo >= 40) coloured += n
+           if (hi > 0) lit += n }
+         END { printf "%d %d %d\n", grey, coloured, lit }'
+}
+
+# check_picture WHAT FILE: the saver's picture holds grey outlines and coloured squares.
+check_picture() {
+  local grey coloured
+  read -r grey coloured _ < <(count_pixels "$2")
+  echo "$1: $grey grey outline pixels, $coloured coloured pixels ($2)"
+  [ "$grey" -ge 500 ] || fail "$1: too few (153,153,153) outline pixels: $grey"
+  [ "$coloured" -ge 2000 ] || fail "$1: too few coloured pixels: $coloured"
+}
+
+# The Windows module's screen tests, on the display and in the prefix the session gives them.
+
+# saver_test: sets key (the module's registry key) and deletes that key when the script ends.
+saver_test() {
+  wine_environment
+  # shellcheck disable=SC2034 # for the test scripts
+  key='HKCU\Software\VeltrineW32'
+  saver_pid=
+  # shellcheck disable=SC2016 # the key is read at exit
+  on_exit 'wine reg delete "$key" /f >/dev/null 2>&1'
+}
+
+# start_saver MODULE.scr: starts the module full screen and waits for its window.
+start_saver() {
+  timeout 60 wine "$1" /s &
+  saver_pid=$!
+  track "$saver_pid"
+  wait_for_window 'Screen Saver' >/dev/null && return 0
+  fail "no saver window appeared"
+  return 1
+}
+
+# end_saver WHAT EXPECTED: waits up to 5 s for the saver to end and checks its exit code.
+end_saver() {
+  local code
+  for _ in $(seq 50); do
+    kill -0 "$saver_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$saver_pid" 2>/dev/null; then
+    fail "$1: the saver is still running"
+    kill "$saver_pid" 2>/dev/null
+    wait "$saver_pid" 2>/dev/null
+  else
+    wait "$saver_pid"
+    code=$?
+    [ "$code" -eq "$2" ] || fail "$1: exit code $code, expected $2"
+  fi
+  saver_pid=
+}
+
+# The X11 program's tests: veltrine, the test window program and the off-screen renderer
+# come as the script's three arguments.
+
+# x11_test VELTRINE TEST_WINDOW RENDER: the programs under test; stops at the first error
+# that no check handles.
+x11_test() {
+  set -euo pipefail
+  # shellcheck disable=SC2034 # for the test scripts
+  veltrine=$1
+  test_window=$2
+  render=$3
+}
+
+# start_x11_display WxHxD: a private Xvfb with an off-screen window that keeps one client
+# connected, so that the server does not reset (clearing the screen, refusing clients for a
+# moment) whenever the programs under test have all ended.
+start_x11_display() {
+  start_display "$1"
+  keep_display_open
+}
+
+# keep_display_open: the off-screen window of start_x11_display on the current display; waits
+# until it is there, since a client that connects while the server resets is turned away.
+keep_display_open() {
+  local idfile=$work/keeper-id
+  : >"$idfile"
+  "$test_window" 1x1+5000+5000 >"$idfile" &
+  track "$!"
+  for _ in $(seq 200); do [ -s "$idfile" ] && return; sleep 0.05; done
+  echo "the window that keeps $DISPLAY open did not appear" >&2
+  exit 1
+}
+
+# open_test_window WxH+X+Y: maps a plain window; sets win (its id) and win_pid.
+open_test_window() {
+  local idfile=$work/window-id
+  : >"$idfile"
+  "$test_window" "$1" >"$idfile" &
+  win_pid=$!
+  track "$win_pid"
+  for _ in $(seq 100); do [ -s "$idfile" ] && break; sleep 0.05; done
+  win=$(head -n1 "$idfile")
+  [ -n "$win" ] || { echo "test window did not appear" >&2; exit 1; }
+}
+
+# headless_frame WxH FRAME OUT.png RENDER-OPTIONS...: the off-screen renderer's frame.
+headless_frame() {
+  local size=$1 frame=$2 out=$3
+  shift 3
+  local dir=$work/headless-$RANDOM
+  "$render" --size "$size" --frame "$frame" --out "$dir" "$@" >/dev/null
+  convert "$dir/frame-$(printf %06d "$frame").png" -alpha off "$out"
+}
+
+# wait_lit WINDOW: waits up to ten seconds until the window shows something.
+wait_lit() {
+  for _ in $(seq 100); do
+    capture "$1" "$work/wait.png"
+    [ "$(lit_pixels "$work/wait.png")" -gt 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# cpu_ticks PID: the process's user and system time so far, in clock ticks.
+cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
