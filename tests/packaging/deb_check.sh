@@ -8,6 +8,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/screen-lib.sh
 source "$here/../../scripts/screen-lib.sh"
+# shellcheck source=elf_checks.sh
+source "$here/elf_checks.sh"
 deb=$1
 version=$2
 src=$3

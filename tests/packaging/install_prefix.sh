@@ -7,6 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/screen-lib.sh
 source "$here/../../scripts/screen-lib.sh"
+# shellcheck source=elf_checks.sh
+source "$here/elf_checks.sh"
 build=$1
 src=$2
 prefix=$work/a\ prefix/p
