@@ -36,8 +36,11 @@ compare_case() {
   # one period. Each screenshot is taken at its own time, near the middle of its frame as
   # counted from the first frame's appearance, so that the time the ones before took does
   # not push it into the next frame on a busy machine.
-  local polls=0 first
-  until [ "$(xwd -root -silent | convert xwd:- -format '%[max]' info:)" != 0 ] || [ $polls -ge 100 ]; do
+  # A screenshot can fail while windows come and go; only a picture that was read counts.
+  local polls=0 first brightest
+  while [ $polls -lt 100 ]; do
+    brightest=$(xwd -root -silent 2>/dev/null | convert xwd:- -format '%[max]' info: 2>/dev/null) || true
+    [[ $brightest =~ ^[0-9.]+$ ]] && [ "$brightest" != 0 ] && break
     polls=$((polls + 1))
   done
   first=$(date +%s.%N)
