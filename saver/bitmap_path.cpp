@@ -13,6 +13,14 @@
 
 namespace {
 
+// Set by every rebuild of the off-screen set: the first copy of the new bitmap onto the
+// window is the last step of its set-up.
+bool firstCopyDue = false;
+// True while a paint draws and copies. A paint that finds it still true knows that the one
+// before never came back: the system abandons a window procedure that faults (OpenGL may,
+// when the process has no room left for a very large bitmap) and sends the paint again.
+bool drawing = false;
+
 // A BITMAPINFO with room for a full 256-entry colour table (or the three colour masks).
 struct DibInfo {
     BITMAPINFOHEADER header;
@@ -32,6 +40,22 @@ void FillColourTable(HDC dc, HPALETTE palette, DibInfo* info) {
     for (UINT i = 0; i < count; ++i) {
         info->colours[i] = {table[i].peBlue, table[i].peGreen, table[i].peRed, 0};
     }
+}
+
+// Each kind of OpenGL error has one flag, and there are fewer kinds than this.
+constexpr int kGlErrorKinds = 8;
+
+// Reads the current context's error flags, and so clears them; true when one said that
+// OpenGL ran out of memory. A context made current on a bitmap too large for the process
+// says so here although the call succeeded, and after it the state of OpenGL is undefined.
+bool OutOfMemoryReported() {
+    bool outOfMemory = false;
+    for (int k = 0; k < kGlErrorKinds; ++k) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
+        if (error == GL_OUT_OF_MEMORY) outOfMemory = true;
+    }
+    return outOfMemory;
 }
 
 // Steps of a non-empty resize that can fail: the old off-screen set goes, a new one of the
@@ -55,9 +79,23 @@ const char* ReplaceOffscreen(const RECT& client) {
         s.glContext = wglCreateContext(s.memoryDc);
         if (!s.glContext) return "WM_SIZE - wglCreateContext failed";
     }
-    if (!wglMakeCurrent(s.memoryDc, s.glContext)) return "WM_SIZE - wglMakeCurrent failed";
+    if (!wglMakeCurrent(s.memoryDc, s.glContext) || OutOfMemoryReported()) {
+        return "WM_SIZE - wglMakeCurrent failed";
+    }
     if (!PrepareOpenGL(&client)) return "WM_SIZE - PrepareOpenGL failed";
     return nullptr;
+}
+
+// A failure found at a paint comes after the window was shown and activated. A box would
+// take the activation, and a full-screen saver closes when it loses it, taking the box along
+// at once. So the window goes first, the box has no owner, and the quit message that the
+// window's end posted waits until the box is answered.
+void ReportPaintFailure(HWND window, const char* failure) {
+    DestroyWindow(window);
+    MSG quit;
+    const bool quitting = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+    ShowSetupFailure(nullptr, failure);
+    if (quitting) PostQuitMessage(static_cast<int>(quit.wParam));
 }
 
 } // namespace
@@ -132,6 +170,8 @@ Answer BitmapModeSize(HWND window, LONG width, LONG height) {
             DestroyWindow(window);
             return Answered(0);
         }
+        firstCopyDue = true;
+        drawing = false;
     }
     BuildScene();
     SetProjection(width, height);
@@ -142,13 +182,32 @@ Answer BitmapModeSize(HWND window, LONG width, LONG height) {
 Answer BitmapModePaint(HWND window) {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
-    RECT client = {};
-    GetClientRect(window, &client);
-    DIBSECTION dib = {};
-    if (renderState.dibSection) GetObjectA(renderState.dibSection, sizeof(dib), &dib);
-    BlitBitmap(renderState.windowDc, client.right, client.bottom, renderState.memoryDc,
-               dib.dsBmih.biWidth, dib.dsBmih.biHeight);
+    const char* failure = drawing ? "WM_PAINT - DrawScene failed" : nullptr;
+    if (!failure) {
+        RECT client = {};
+        GetClientRect(window, &client);
+        DIBSECTION dib = {};
+        if (renderState.dibSection) GetObjectA(renderState.dibSection, sizeof(dib), &dib);
+        // On a very large screen the process may hold the bitmap and its OpenGL buffers but
+        // have no room left for the window's own picture, and every copy fails: the window
+        // would stay black while every tick draws on.
+        const bool firstCopy =
+            firstCopyDue && renderState.dibSection && client.right > 0 && client.bottom > 0;
+        drawing = true;
+        const int copied =
+            BlitBitmap(renderState.windowDc, client.right, client.bottom, renderState.memoryDc,
+                       dib.dsBmih.biWidth, dib.dsBmih.biHeight);
+        drawing = false;
+        if (firstCopy) {
+            firstCopyDue = false;
+            if (!copied) failure = "WM_PAINT - StretchBlt failed";
+        }
+    }
     EndPaint(window, &paint);
+    if (failure) {
+        drawing = false;
+        ReportPaintFailure(window, failure);
+    }
     return Answered(0);
 }
 

@@ -15,10 +15,12 @@ extern const SaverMode bitmapMode;
 // window destroyed).
 int BitmapModeCreate(HWND window);
 // WM_SIZE with the client width and height: a new off-screen bitmap of that size, the one
-// context current on it, the scene rebuilt. A failed step is reported and destroys the
-// window. Always answered with 0.
+// context current on it, the scene rebuilt. A failed step, OpenGL out of memory on the new
+// bitmap included, is reported and destroys the window. Always answered with 0.
 Answer BitmapModeSize(HWND window, LONG width, LONG height);
 // WM_PAINT: draws the frame into the bitmap and copies it onto the window; answered with 0.
+// A failed first copy of a new bitmap, or a drawing that never came back, ends the window,
+// then is reported in a box of no owner.
 Answer BitmapModePaint(HWND window);
 
 // The pieces of the path.

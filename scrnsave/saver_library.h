@@ -7,6 +7,7 @@
 // State of the one saver window of the process.
 struct SaverLibrary {
     HWND window;
+    HWND parent;        // the preview's parent window; null full screen
     bool fullScreen;    // false: preview, or a window the library did not create
     bool closing;       // set once the window is to close; no frame is drawn after it
     bool displayOff;    // Windows reports the display as off; frames pause
@@ -23,7 +24,8 @@ extern const char kSaverClassName[];
 int RegisterSaverClass(HINSTANCE instance);
 // Creates the saver window: a preview child of `parent`, or full screen when it is null.
 HWND CreateSaverWindow(HINSTANCE instance, HWND parent);
-// Dispatches messages until the quit message; the saver or preview run's exit code.
+// Dispatches messages until the quit message, or until a preview's parent window, or the
+// preview's own window, no longer exists; the saver or preview run's exit code.
 int RunMessageLoop();
 // The class's window procedure: the library's own handling around ScreenSaverProc.
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

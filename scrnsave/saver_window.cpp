@@ -116,6 +116,7 @@ int RegisterSaverClass(HINSTANCE instance) {
 }
 
 HWND CreateSaverWindow(HINSTANCE instance, HWND parent) {
+    saverLibrary.parent = parent;
     saverLibrary.fullScreen = parent == nullptr;
     if (parent == nullptr) {
         return CreateWindowExA(
@@ -132,11 +133,30 @@ HWND CreateSaverWindow(HINSTANCE instance, HWND parent) {
                            0, 0, client.right, client.bottom, parent, nullptr, instance, nullptr);
 }
 
+// How often a preview makes sure that its parent still exists.
+constexpr UINT kParentCheckMs = 250;
+
+// A parent whose process ends by force may take the preview's window with it without any
+// message to it (Wine destroys the child on the server side): no WM_DESTROY, and no timer
+// of the window either. So the check runs on a timer of the thread, which needs no window.
 int RunMessageLoop() {
+    const UINT_PTR parentCheck =
+        saverLibrary.parent ? SetTimer(nullptr, 0, kParentCheckMs, nullptr) : 0;
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (parentCheck && message.hwnd == nullptr && message.message == WM_TIMER &&
+            message.wParam == parentCheck) {
+            const bool windowLeft = IsWindow(saverLibrary.window);
+            if (windowLeft && IsWindow(saverLibrary.parent)) continue;
+            // A window that is left closes the ordinary way, through WM_DESTROY and its quit
+            // message; without one there is nothing left to close.
+            if (!windowLeft) break;
+            DestroyWindow(saverLibrary.window);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    if (parentCheck) KillTimer(nullptr, parentCheck);
     return 0;
 }

@@ -14,7 +14,8 @@ namespace {
 
 // Room for every text the procedure composes, the about text included.
 constexpr int kTextSize = 500;
-// A field is read as at most its first nine characters.
+// A field is read as at most its first nine characters, so it takes no more than nine from
+// the keyboard or a paste: what it shows is what is read.
 constexpr int kFieldTextSize = 10;
 
 struct CheckBox {
@@ -93,6 +94,7 @@ void InitControls(HWND dialog, char* text) {
     for (const NumberField& f : kNumberFields) {
         const SettingInfo& s = *f.setting;
         std::snprintf(text, kTextSize, "%d", static_cast<int>(settings.*s.field));
+        SendDlgItemMessageA(dialog, f.editId, EM_LIMITTEXT, kFieldTextSize - 1, 0);
         SendDlgItemMessageA(dialog, f.editId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
         SendDlgItemMessageA(dialog, f.spinId, UDM_SETRANGE, 0, MAKELPARAM(s.high, s.low));
     }

@@ -11,10 +11,17 @@ void LoadSettings() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
         for (const SettingInfo& v : kSettingTable) {
-            // A value that is missing or does not fit in four bytes leaves its field alone.
+            // Only a 4-byte REG_DWORD is a setting: a value of another type or size, as a hand
+            // edit may leave, keeps the field as it was. The query goes to a local, since
+            // Windows may write into the buffer even when the data does not fit.
+            DWORD type = REG_NONE;
             DWORD size = sizeof(int32_t);
-            RegQueryValueExA(key, v.valueName, nullptr, nullptr,
-                             reinterpret_cast<BYTE*>(&(settings.*v.field)), &size);
+            int32_t value = 0;
+            if (RegQueryValueExA(key, v.valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                 &size) == ERROR_SUCCESS &&
+                type == REG_DWORD && size == sizeof(int32_t)) {
+                settings.*v.field = value;
+            }
         }
         RegCloseKey(key);
     }

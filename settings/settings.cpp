@@ -18,4 +18,7 @@ void KeepSettingsInLimits(Settings* s) {
     if (s->count < 1) s->count = 1;
     if (s->count > kMaxCount) s->count = kMaxCount;
     if (s->delay < 1) s->delay = 1;
+    // A longer period than the dialog offers would show a black screen until the first tick.
+    constexpr int32_t kLongestDelay = FindSettingOfField(&Settings::delay)->high;
+    if (s->delay > kLongestDelay) s->delay = kLongestDelay;
 }

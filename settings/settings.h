@@ -26,7 +26,8 @@ constexpr int32_t kMaxCount = 300;
 extern Settings settings;
 
 // Moves what a hand-edited registry may hold into what the saver can run with: `count`
-// into 1..kMaxCount and `delay` to at least 1. Every other field is left as stored.
+// into 1..kMaxCount and `delay` into 1 up to the dialog's longest delay. Every other field is
+// left as stored.
 void KeepSettingsInLimits(Settings* s);
 
 // The store lives in the registry, so these two exist in the Windows build only.

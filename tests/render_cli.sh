@@ -85,6 +85,23 @@ if [ "$code" -ne 0 ] || [[ $help != "usage: veltrine-render "*"--count 5..300"* 
 fi
 [ ! -e "$work/help" ] || { echo "FAIL: --help made the output directory"; fail=1; }
 
+# A picture whose writing fails part way (the file size limit) is not left under its final
+# name, nor under any other: the run fails with a message and the directory stays empty.
+(ulimit -f 1; trap '' XFSZ; exec "$render" --size 320x240 --frames 2 --out "$work/limit") 2>"$work/limit-err"
+code=$?
+left=$(find "$work/limit" -mindepth 1 -printf '%f ' 2>/dev/null)
+if [ "$code" -ne 1 ] || [ -n "$left" ] || ! grep -q 'cannot write' "$work/limit-err"; then
+  echo "FAIL: a write over the size limit gave exit $code, left '$left', said '$(cat "$work/limit-err")'"
+  fail=1
+fi
+
+# A usage that cannot be written is a failure with a message.
+$render --help >/dev/full 2>"$work/help-err"; code=$?
+if [ "$code" -ne 1 ] || [ "$(wc -l <"$work/help-err")" -ne 1 ]; then
+  echo "FAIL: --help to a full device gave exit $code, '$(cat "$work/help-err")'"
+  fail=1
+fi
+
 # An output directory that cannot be made is a failure of the run, not of the options.
 $render --out /proc/no/such/dir 2>/dev/null; code=$?
 [ "$code" -eq 1 ] || { echo "FAIL: unwritable --out gave exit $code"; fail=1; }

@@ -26,8 +26,9 @@ TEST(Settings, KeepInLimitsMovesCountAndDelayToTheNearestLimit) {
         int32_t count, delay, keptCount, keptDelay;
     } cases[] = {
         {40, 15, 40, 15},         {0, 0, 1, 1},         {-5, -1, 1, 1},
-        {1000, 1000, 300, 1000},  {1, 1, 1, 1},         {300, 100000, 300, 100000},
-        {301, INT32_MIN, 300, 1}, {INT32_MIN, 2, 1, 2}, {INT32_MAX, INT32_MAX, 300, INT32_MAX},
+        {1000, 1000, 300, 1000},  {1, 1, 1, 1},         {300, 100000, 300, 1000},
+        {301, INT32_MIN, 300, 1}, {INT32_MIN, 2, 1, 2}, {INT32_MAX, INT32_MAX, 300, 1000},
+        {40, 1001, 40, 1000},     {40, 999, 40, 999},
     };
     for (const Case& c : cases) {
         Settings s = {7, -3, 0, 9, -1, 2, 5, 8, c.delay, c.count};

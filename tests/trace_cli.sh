@@ -51,5 +51,16 @@ if ! { [ "$code" -eq 0 ] && [[ $help == "usage: veltrine-trace "* ]]; }; then
   echo "FAIL: --help gave exit $code, stdout '$help'"
   fail=1
 fi
+# Output that cannot be written is a failure with a message, however much was asked for.
+for args in "--frames 100" "--count 300 --frames 100000" "--help"; do
+  # shellcheck disable=SC2086
+  $trace $args >/dev/full 2>/tmp/trace_cli_err.$$; code=$?
+  lines=$(wc -l </tmp/trace_cli_err.$$)
+  if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ]; then
+    echo "FAIL: '$args' to a full device gave exit $code, $lines lines on stderr"
+    fail=1
+  fi
+done
+rm -f /tmp/trace_cli_err.$$
 [ $fail -eq 0 ] && echo "trace command line: all cases passed"
 exit $fail

@@ -1,8 +1,12 @@
-// PNG output through libpng, for frames read from an off-screen OpenGL buffer.
+// PNG output through libpng, for frames read from an off-screen OpenGL buffer. A picture
+// appears under its name only once it is complete.
 #include "tools/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 // Encodes the picture into `file`. libpng reports errors by a long jump back to the setjmp
@@ -22,13 +26,38 @@ static int EncodeRows(png_structp png, png_infop info, FILE* file, const uint8_t
     return 1;
 }
 
-int WritePng(const char* path, const uint8_t* pixels, int width, int height) {
-    FILE* file = std::fopen(path, "wb");
-    if (!file) return 0;
+// Writes the whole picture into the new file `path`; returns non-zero on success.
+static int WriteNewFile(const char* path, const uint8_t* pixels, int width, int height) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return 0;
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        return 0;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     int ok = info ? EncodeRows(png, info, file, pixels, width, height) : 0;
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
     if (std::fclose(file) != 0) ok = 0;
     return ok;
+}
+
+int WritePng(const char* path, const uint8_t* pixels, int width, int height) {
+    // The temporary name lies in the picture's own folder, so the rename cannot cross file
+    // systems; the process id keeps two runs on one folder apart.
+    char temporary[4200];
+    const int n = std::snprintf(temporary, sizeof temporary, "%s.%ld.part", path,
+                                static_cast<long>(getpid()));
+    if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    errno = 0;
+    if (WriteNewFile(temporary, pixels, width, height) && std::rename(temporary, path) == 0)
+        return 1;
+    const int reason = errno;
+    std::remove(temporary);
+    errno = reason;
+    return 0;
 }

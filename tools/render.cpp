@@ -12,6 +12,7 @@
 #include "scene/scene.h"
 #include "settings/setting_options.h"
 #include "tools/png_file.h"
+#include "tools/standard_output.h"
 #include "veltrine_version.h"
 
 // The usage line, from the settings table.
@@ -159,7 +160,9 @@ static int WriteFrame(const RenderOptions& o, long frame) {
         return 0;
     }
     if (!WritePng(path, osmesaContext.pixels, osmesaContext.width, osmesaContext.height)) {
-        std::fprintf(stderr, "veltrine-render: cannot write %s\n", path);
+        const int reason = errno;
+        std::fprintf(stderr, "veltrine-render: cannot write %s%s%s\n", path, reason ? ": " : "",
+                     reason ? std::strerror(reason) : "");
         return 0;
     }
     return 1;
@@ -172,11 +175,11 @@ int main(int argc, char** argv) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
         std::printf("%s\n", usage);
-        return 0;
+        return FinishStandardOutput("veltrine-render");
     }
     if (o.version) {
         std::printf("veltrine-render %s\n", VELTRINE_VERSION);
-        return 0;
+        return FinishStandardOutput("veltrine-render");
     }
     if (mkdir(o.out, 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "veltrine-render: cannot create %s: %s\n", o.out,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scene/scene.h"
+#include "tools/standard_output.h"
 #include "veltrine_version.h"
 
 static constexpr int kMaxRebuilds = 64;
@@ -77,11 +78,11 @@ int main(int argc, char** argv) {
         const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
         if (std::strcmp(arg, "--help") == 0) {
             std::printf("%s\n", kUsage);
-            return 0;
+            return FinishStandardOutput("veltrine-trace");
         }
         if (std::strcmp(arg, "--version") == 0) {
             std::printf("veltrine-trace %s\n", VELTRINE_VERSION);
-            return 0;
+            return FinishStandardOutput("veltrine-trace");
         }
         if (std::strcmp(arg, "--count") == 0) {
             if (!ParseNumber(value, &o.count)) return Usage("--count needs a number", value);
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
     if (o.frames == 0) return 0;
     BuildScene();
     PrintTable(0);
-    for (long f = 1; f < o.frames; ++f) {
+    // Once a write has failed the rest of the trace is lost too, so the run ends there.
+    for (long f = 1; f < o.frames && !std::ferror(stdout); ++f) {
         if (IsRebuildFrame(o, f))
             BuildScene();
         else
@@ -114,5 +116,5 @@ int main(int argc, char** argv) {
         PrintTable(f);
     }
     ReleaseScene();
-    return 0;
+    return FinishStandardOutput("veltrine-trace");
 }

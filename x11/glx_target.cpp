@@ -12,15 +12,42 @@
 GlxTarget glxTarget = {};
 
 static int windowLost = 0;
+// The first X error that was not the target going away, as a message; empty while none came.
+static char failure[256];
+// GLX's own error codes start here; its bad-drawable and bad-window errors also mean that
+// the target is gone.
+static int glxErrorBase = -1;
+constexpr int kGlxBadDrawable = 2;
+constexpr int kGlxBadWindow = 12;
 
-// Remembers that the target went away instead of ending the process, as Xlib's default does.
-static int OnXError(Display*, XErrorEvent* e) {
-    if (e->error_code == BadWindow || e->error_code == BadDrawable) windowLost = 1;
+static int IsTargetGone(const XErrorEvent& e) {
+    return e.error_code == BadWindow || e.error_code == BadDrawable ||
+           (glxErrorBase >= 0 && (e.error_code == glxErrorBase + kGlxBadDrawable ||
+                                  e.error_code == glxErrorBase + kGlxBadWindow));
+}
+
+// Xlib's default would end the process at once. A target that went away is remembered, as
+// the end of its window is an ordinary end; any other error is kept for a message, since
+// every request of this program serves the drawing, which is then lost.
+static int OnXError(Display* d, XErrorEvent* e) {
+    if (IsTargetGone(*e)) {
+        windowLost = 1;
+    } else if (!failure[0]) {
+        char text[128] = {};
+        XGetErrorText(d, e->error_code, text, sizeof text);
+        std::snprintf(failure, sizeof failure,
+                      "veltrine: cannot draw on window 0x%lx: X error %s (request %d.%d)",
+                      glxTarget.window, text, e->request_code, e->minor_code);
+    }
     return 0;
 }
 
 int GlxTargetLost() {
     return windowLost;
+}
+
+const char* GlxTargetFailure() {
+    return failure[0] ? failure : nullptr;
 }
 
 // Sets a swap interval of one frame through whichever of the three extensions is offered.
@@ -135,6 +162,8 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
     GlxTarget* t = &glxTarget;
     *t = GlxTarget{};
     windowLost = 0;
+    failure[0] = '\0';
+    glxErrorBase = -1;
     t->display = XOpenDisplay(front.display);
     if (!t->display) {
         const char* name = XDisplayName(front.display);
@@ -147,6 +176,7 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
     int errorBase = 0, eventBase = 0;
     if (!glXQueryExtension(d, &errorBase, &eventBase))
         return FailOnDisplay(error, errorSize, "no GLX on", DisplayString(d));
+    glxErrorBase = errorBase;
 
     XVisualInfo* vi = nullptr;
     if (front.windowId || front.root) {
@@ -154,6 +184,8 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
         XWindowAttributes a = {};
         if (!XGetWindowAttributes(d, t->window, &a) || windowLost)
             return Fail(error, errorSize, "no such window", t->window);
+        if (a.c_class == InputOnly)
+            return Fail(error, errorSize, "cannot draw into the input-only window", t->window);
         vi = VisualOfWindow(d, a);
         if (!vi)
             return Fail(error, errorSize, "OpenGL cannot draw with the visual of window",
@@ -187,6 +219,11 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
     EnableVsync(t);
     XSync(d, False);
     if (windowLost) return Fail(error, errorSize, "lost window", t->window);
+    if (failure[0]) {
+        std::snprintf(error, errorSize, "%s", failure);
+        ReleaseGlxTarget();
+        return 0;
+    }
     return 1;
 }
 

@@ -37,3 +37,6 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize);
 void ReleaseGlxTarget();
 // Non-zero once an X request failed because the target window no longer exists.
 int GlxTargetLost();
+// Once any other X request has failed, the window can no longer be drawn on as asked: a
+// one-line message naming the window and the error; null while nothing failed.
+const char* GlxTargetFailure();

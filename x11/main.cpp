@@ -14,6 +14,7 @@
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
+#include "tools/standard_output.h"
 #include "veltrine_version.h"
 #include "x11/fps_overlay.h"
 #include "x11/glx_target.h"
@@ -131,6 +132,10 @@ static int RunFrames(const FrontOptions& front, const sigset_t& waitMask) {
             if (HandleEvent(&e) == EventResult::kQuit) return 0;
         }
         if (GlxTargetLost()) return 0;
+        if (const char* failure = GlxTargetFailure()) {
+            std::fprintf(stderr, "%s\n", failure);
+            return 1;
+        }
         const int visible = glxTarget.mapped && !glxTarget.obscured;
         double now = ReadClock(CLOCK_MONOTONIC);
         if (visible && now >= next) {
@@ -169,12 +174,7 @@ int main(int argc, char** argv) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
         std::printf("%s\n", front.help ? usage : "veltrine " VELTRINE_VERSION);
-        // A full disk or a closed pipe is a failure, not a printed answer.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::perror("veltrine: standard output");
-            return 1;
-        }
-        return 0;
+        return FinishStandardOutput("veltrine");
     }
     const sigset_t waitMask = CatchStopSignals();
     XSetIOErrorHandler(OnDisplayLost);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# VeltrineW32.scr in bitmap mode: full screen on the session's true-colour display, and on a
-# screen of 8 bits per pixel of its own, where the set-up fails and reports it in a box.
-# Usage: bitmap_mode_screen.sh MODULE.scr OUTPUT_DIR PREFIX_FOR_THE_8_BIT_SCREEN
+# VeltrineW32.scr in bitmap mode: full screen on the session's true-colour display, and on
+# screens of their own, of 8 bits per pixel and very large ones, where the set-up fails and
+# reports it in a box. Those screens share one prefix, one screen at a time.
+# Usage: bitmap_mode_screen.sh MODULE.scr OUTPUT_DIR PREFIX_FOR_THE_OWN_SCREENS
 set -uo pipefail
 scr=$1
 out=$2
@@ -51,5 +52,45 @@ wine reg delete "$key" /f >/dev/null 2>&1
   wine reg delete "$key" /f >/dev/null 2>&1
   exit $((failures > 0))
 ) || failures=$((failures + 1))
+
+# Very large virtual screens: the 32-bit module has no room for the bitmap, its OpenGL
+# buffers and the window's own picture of the screen at once. At 8192x8192 making the context
+# current on the bitmap runs out of memory; at 7168x7168 the first frame's drawing faults
+# inside OpenGL. Each is reported as the set-up's failures are, in a box, and after OK the
+# run ends with exit code 0; a module with the room draws instead. Never a screen that stays
+# black while the saver runs on.
+for huge in 8192x8192 7168x7168; do
+  (
+    new_screen_session
+    saver_test
+    start_display "${huge}x24" || exit 1
+    init_wineprefix "$prefix8"
+    wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
+    timeout 60 wine "$scr" /s &
+    saver_pid=$!
+    track "$saver_pid"
+    side=${huge%x*}
+    centre="$out/bitmap-$huge-centre.png"
+    crop=1024x1024+$((side / 2 - 512))+$((side / 2 - 512))
+    if wait_for_window GLDib 5 >/dev/null; then
+      xwd -root -silent | convert xwd:- -crop "$crop" +repage "$centre"
+      echo "$huge screen: box GLDib shown ($centre)"
+      xdotool key Return
+      end_saver "$huge screen, box" 0
+      if window_exists 'GLDib|Screen Saver'; then
+        fail "$huge screen: a window is left"
+      fi
+    else
+      xwd -root -silent | convert xwd:- -crop "$crop" +repage "$centre"
+      read -r _ _ lit < <(count_pixels "$centre")
+      echo "$huge screen: no box, $lit lit pixels in the centre ($centre)"
+      [ "$lit" -ge 50 ] || fail "$huge screen: neither drawn nor reported"
+      xdotool key space
+      end_saver "$huge screen, drawn" 0
+    fi
+    wine reg delete "$key" /f >/dev/null 2>&1
+    exit $((failures > 0))
+  ) || failures=$((failures + 1))
+done
 
 finish "all bitmap mode screen checks passed"

@@ -28,8 +28,12 @@ Calls calls;
 
 typedef HGLRC(WINAPI* CreateContextFn)(HDC);
 typedef UINT_PTR(WINAPI* SetTimerFn)(HWND, UINT_PTR, UINT, TIMERPROC);
+typedef BOOL(WINAPI* StretchBltFn)(HDC, int, int, int, int, HDC, int, int, int, int, DWORD);
 CreateContextFn realCreateContext;
 SetTimerFn realSetTimer;
+StretchBltFn realStretchBlt;
+// How many of the next copies onto the window fail, as on a screen too large for the process.
+int failingCopies = 0;
 
 HGLRC WINAPI CountCreateContext(HDC dc) {
     ++calls.createContext;
@@ -40,6 +44,17 @@ UINT_PTR WINAPI CountSetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC p
     return realSetTimer(window, id, period, procedure);
 }
 
+BOOL WINAPI FailingStretchBlt(HDC destination, int x, int y, int width, int height, HDC source,
+                              int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                              DWORD operation) {
+    if (failingCopies > 0) {
+        --failingCopies;
+        return FALSE;
+    }
+    return realStretchBlt(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                          sourceHeight, operation);
+}
+
 // Installs the counting hooks once for the whole program.
 void HookWindowsCalls() {
     if (realCreateContext) return;
@@ -47,6 +62,8 @@ void HookWindowsCalls() {
         "opengl32.dll", "wglCreateContext", reinterpret_cast<void*>(CountCreateContext)));
     realSetTimer = reinterpret_cast<SetTimerFn>(
         HookImport("user32.dll", "SetTimer", reinterpret_cast<void*>(CountSetTimer)));
+    realStretchBlt = reinterpret_cast<StretchBltFn>(
+        HookImport("gdi32.dll", "StretchBlt", reinterpret_cast<void*>(FailingStretchBlt)));
 }
 
 constexpr char kDriveClass[] = "BitmapModeTestOwnDc";
@@ -85,6 +102,7 @@ class BitmapMode : public ::testing::Test {
         settings = kDefaultSettings;
         renderState = {};
         calls = {};
+        failingCopies = 0;
         createdWindow = nullptr;
         createResult = -2;
     }
@@ -212,6 +230,33 @@ TEST_F(TrueColourBitmapMode, DestroyReleasesTheOffscreenSetLastTheContext) {
     EXPECT_EQ(GetObjectType(held.dibSection), 0u);
     EXPECT_FALSE(wglDeleteContext(held.glContext)) << "the context is gone";
     EXPECT_TRUE(TakeMessage(WM_QUIT));
+}
+
+// The first copy of a new bitmap onto the window is the last step of its set-up: when it
+// fails, the failure gets its box (unowned, since the window goes first) and the window
+// ends. A copy that fails later is not reported, as before.
+TEST_F(TrueColourBitmapMode, AFailedFirstCopyIsReportedAndEndsTheWindow) {
+    ASSERT_TRUE(CreateDriven(320, 200));
+    {
+        MessageBoxWatch watch;
+        UpdateWindow(window);
+        failingCopies = 1;
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        EXPECT_TRUE(IsWindow(window)) << "a later copy's failure ends nothing";
+        EXPECT_TRUE(watch.seen.empty());
+    }
+    Resize(400, 300);
+    MessageBoxWatch watch;
+    failingCopies = 1;
+    UpdateWindow(window);
+    EXPECT_FALSE(IsWindow(window));
+    ASSERT_EQ(watch.seen.size(), 1u);
+    EXPECT_EQ(watch.seen[0],
+              (SeenMessageBox{"GLDib", "WM_PAINT - StretchBlt failed", nullptr, false}));
+    const RenderState empty = {};
+    EXPECT_EQ(std::memcmp(&renderState, &empty, sizeof(empty)), 0);
+    EXPECT_TRUE(TakeMessage(WM_QUIT)) << "the quit message waited for the box";
 }
 
 TEST_F(BitmapMode, EightBitScreenReportsThePixelFormatAndEndsCleanly) {

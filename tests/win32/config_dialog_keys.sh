@@ -49,5 +49,33 @@ code=$(run_dialog Tab Tab space Tab Tab 7 Escape)
 after=$(wine reg query "$key" 2>/dev/null | tr -d '\r' | sort)
 [ "$before" = "$after" ] || fail "Escape changed the registry"
 
+# A hand-edited key with values of other types: each leaves its setting at the default, so
+# OK writes the defaults back as REG_DWORD values.
+# value | type | data
+wine reg delete "$key" /f >/dev/null 2>&1
+while IFS='|' read -r name type data; do
+  wine reg add "$key" /v "$name" /t "$type" /d "$data" /f >/dev/null 2>&1 ||
+    fail "cannot store $name as $type"
+done <<'VALUES'
+wireframe|REG_BINARY|07
+addedges|REG_SZ|
+edgewidth|REG_SZ|abc
+objrotX|REG_MULTI_SZ|ab
+objrotY|REG_EXPAND_SZ|x
+objrotZ|REG_BINARY|01000000
+backfaceculling|REG_NONE|01
+rendertobitmap|REG_QWORD|1
+delay|REG_BINARY|112233
+count|REG_SZ|250
+VALUES
+code=$(run_dialog Return)
+[ "$code" = 1 ] || fail "OK over values of other types: exit code $code, expected 1"
+stored_all=""
+for name in wireframe addedges edgewidth objrotX objrotY objrotZ backfaceculling rendertobitmap delay count; do
+  stored_all="$stored_all $(stored "$name")"
+done
+[ "$stored_all" = " 0 1 5 0 0 0 0 0 15 40" ] ||
+  fail "values of other types: OK stored$stored_all, expected the defaults 0 1 5 0 0 0 0 0 15 40"
+
 wine reg delete "$key" /f >/dev/null 2>&1
 finish "config_dialog_keys: all passed"

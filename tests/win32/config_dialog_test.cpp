@@ -263,13 +263,17 @@ TEST_F(ConfigDialog, InitDialogShowsTheLoadedSettings) {
          {false, true, false, false, false, false, false},
          {"5", "15", "40"}},
         {"any non-zero switch is on; numbers outside the ranges shown unchanged",
-         {7, 0, 250, -1, 1, 0, 2, 1, 5000, 2},
+         {7, 0, 250, -1, 1, 0, 2, 1, 500, 2},
          {true, false, true, true, false, true, true},
-         {"250", "5000", "2"}},
+         {"250", "500", "2"}},
         {"count and delay kept in the saver's limits on loading",
          {0, 1, 0, 0, 0, 1, 0, 0, 0, 400},
          {false, true, false, false, true, false, false},
          {"0", "1", "300"}},
+        {"a delay beyond the dialog's longest loads as the longest",
+         {0, 1, 5, 0, 0, 0, 0, 0, 5000, 40},
+         {false, true, false, false, false, false, false},
+         {"5", "1000", "40"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -582,6 +586,63 @@ TEST_F(ConfigDialog, EnterInANumberFieldSavesWhatItShows) {
                       PressKey(d, VK_RETURN);
                   }),
                   1);
+        int32_t saved = 0;
+        ASSERT_TRUE(ReadSettingsDword(kNumbers[c.field].name, &saved));
+        EXPECT_EQ(saved, c.saved);
+    }
+}
+
+// Typed (or pasted) into a field and confirmed with Enter: what the field shows at that
+// moment is what is stored, once clamped into the field's range.
+TEST_F(ConfigDialog, TypedTextIsStoredAsTheFieldShowsIt) {
+    struct Case {
+        int field; // index into kNumbers
+        const char* typed;
+        bool pasted;
+        const char* shown; // the field's text when Enter is pressed
+        int32_t saved;
+    } cases[] = {
+        {1, "0000000005", false, "000000000", 1},
+        {2, "0000000120", false, "000000012", 12},
+        {0, "1234567890", false, "123456789", 100},
+        {2, "000000000000250", false, "000000000", 5},
+        {2, "120", false, "120", 120},
+        {1, "0000000005", true, "000000000", 1},
+        {0, "00000000075", true, "000000000", 1},
+    };
+    static const Case* running;
+    static std::string shownAtEnter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(kNumbers[c.field].name) + (c.pasted ? " pasted \"" : " typed \"") +
+                     c.typed + "\"");
+        DeleteSettingsKey();
+        settings = kDefaultSettings;
+        running = &c;
+        if (c.pasted) {
+            ASSERT_TRUE(OpenClipboard(nullptr));
+            EmptyClipboard();
+            HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, std::strlen(c.typed) + 1);
+            ASSERT_TRUE(text);
+            std::strcpy(static_cast<char*>(GlobalLock(text)), c.typed);
+            GlobalUnlock(text);
+            SetClipboardData(CF_TEXT, text);
+            CloseClipboard();
+        }
+        EXPECT_EQ(RunDialog([](HWND d) {
+                      HWND edit = GetDlgItem(d, kNumbers[running->field].editId);
+                      SetFocus(edit);
+                      SendMessageA(edit, EM_SETSEL, 0, -1);
+                      if (running->pasted) {
+                          SendMessageA(edit, WM_PASTE, 0, 0);
+                      } else {
+                          for (const char* p = running->typed; *p; ++p)
+                              SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(*p), 1);
+                      }
+                      shownAtEnter = WindowText(edit);
+                      PressKey(d, VK_RETURN);
+                  }),
+                  1);
+        EXPECT_EQ(shownAtEnter, c.shown);
         int32_t saved = 0;
         ASSERT_TRUE(ReadSettingsDword(kNumbers[c.field].name, &saved));
         EXPECT_EQ(saved, c.saved);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The first frames VeltrineW32.scr shows full screen under Wine against veltrine-render's
-# off-screen frames of the same size and settings. A long frame period holds each frame on
-# the screen for two seconds, so a screenshot in the middle of that time is frame N exactly.
+# off-screen frames of the same size and settings. The longest frame period the settings
+# allow holds each frame on the screen for a second, so a screenshot in the middle of that
+# time is frame N exactly.
 # Usage: frames_match_render.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR
 set -uo pipefail
 scr=$1
@@ -10,7 +11,7 @@ out=$3
 # shellcheck source=../../scripts/screen-lib.sh
 source "$(dirname "$0")/../../scripts/screen-lib.sh"
 saver_test
-period=2000
+period=1000
 frames=2
 # Differing pixels allowed, in thousandths of the screen; the next frame differs far more.
 allowed_per_mille=1
@@ -31,13 +32,21 @@ compare_case() {
   "$render" --size "${width}x$height" --frames $((frames + 1)) --out "$dir" $options >/dev/null ||
     { fail "$name: veltrine-render failed"; return; }
   start_saver "$scr" || return
-  # Each screenshot at its own time after the window appeared, so that the time the ones
-  # before took does not push it into the next frame on a busy machine.
-  local shown
-  shown=$(date +%s.%N)
+  # The screen stays black until the first tick draws frame 1, and each frame then stays for
+  # one period. Each screenshot is taken at its own time, near the middle of its frame as
+  # counted from the first frame's appearance, so that the time the ones before took does
+  # not push it into the next frame on a busy machine.
+  # A screenshot can fail while windows come and go; only a picture that was read counts.
+  local polls=0 first brightest
+  while [ $polls -lt 100 ]; do
+    brightest=$(xwd -root -silent 2>/dev/null | convert xwd:- -format '%[max]' info: 2>/dev/null) || true
+    [[ $brightest =~ ^[0-9.]+$ ]] && [ "$brightest" != 0 ] && break
+    polls=$((polls + 1))
+  done
+  first=$(date +%s.%N)
   for n in $(seq "$frames"); do
-    sleep "$(awk -v t="$shown" -v n="$n" -v p="$period" -v now="$(date +%s.%N)" \
-      'BEGIN { s = t + 1 + n * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
+    sleep "$(awk -v t="$first" -v n="$n" -v p="$period" -v now="$(date +%s.%N)" \
+      'BEGIN { s = t + (n - 0.6) * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
     capture root "$dir/screen-$n.png"
   done
   xdotool key space

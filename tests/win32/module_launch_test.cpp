@@ -16,14 +16,18 @@ namespace {
 constexpr DWORD kWaitMs = 8000;
 constexpr DWORD kRefused = static_cast<DWORD>(-1);
 
-// The module's Windows path, from the Unix path CTest gives in VELTRINE_SCR.
-std::string ModulePath() {
-    const char* unixPath = std::getenv("VELTRINE_SCR");
+// A program's Windows path, from the Unix path CTest gives in the environment variable.
+std::string ProgramPath(const char* variable) {
+    const char* unixPath = std::getenv(variable);
     if (unixPath == nullptr) return std::string();
     std::string path = std::string("Z:") + unixPath;
     for (char& c : path)
         if (c == '/') c = '\\';
     return path;
+}
+
+std::string ModulePath() {
+    return ProgramPath("VELTRINE_SCR");
 }
 
 // Handles this thread's messages for `ms` milliseconds, or until `process` ends.
@@ -56,8 +60,8 @@ struct ModuleRun {
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
     }
-    bool Start(const std::string& arguments) {
-        std::string line = "\"" + ModulePath() + "\" " + arguments;
+    bool Start(const std::string& arguments, const std::string& program = ModulePath()) {
+        std::string line = "\"" + program + "\" " + arguments;
         std::vector<char> buffer(line.begin(), line.end());
         buffer.push_back('\0');
         STARTUPINFOA startup = {};
@@ -208,6 +212,26 @@ TEST_F(ModuleLaunch, PreviewEndsWithItsParent) {
     ASSERT_TRUE(WaitForPreview(run, window));
     DestroyWindow(window);
     window = nullptr;
+    EXPECT_EQ(run.Finish(), 0u);
+}
+
+// The display settings may end by force, taking the preview's parent window with them; the
+// preview must end then too, however the system tears the child down.
+TEST_F(ModuleLaunch, PreviewEndsWhenItsHostProcessIsKilled) {
+    const std::string hostPath = ProgramPath("VELTRINE_PREVIEW_HOST");
+    ASSERT_FALSE(hostPath.empty()) << "VELTRINE_PREVIEW_HOST names the host program";
+    ModuleRun host;
+    ASSERT_TRUE(host.Start("", hostPath));
+    HWND parent = WaitForWindow(host, "PreviewHostWindow", nullptr);
+    ASSERT_TRUE(parent);
+    ModuleRun run;
+    ASSERT_TRUE(run.Start(
+        "/p " + std::to_string(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(parent)))));
+    ASSERT_TRUE(WaitForPreview(run, parent));
+    PumpFor(300);
+    EXPECT_TRUE(run.Running()) << "the preview runs while its host does";
+    TerminateProcess(host.info.hProcess, 1);
+    EXPECT_EQ(WaitForSingleObject(host.info.hProcess, kWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(run.Finish(), 0u);
 }
 

@@ -13,12 +13,15 @@ veltrine_gtest(render_state_test win32/render_state_test.cpp win32/release_log.c
 veltrine_gtest(direct_gl_test win32/direct_gl_test.cpp win32/release_log.cpp
                win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver)
 
-# The module started with each command line, from a test program that supplies the windows.
+# The module started with each command line, from a test program that supplies the windows;
+# a preview's host may also be a process of its own, which the test ends by force.
+add_executable(preview-host WIN32 win32/preview_host.cpp)
+veltrine_target_defaults(preview-host)
 veltrine_gtest(module_launch_test win32/module_launch_test.cpp win32/settings_key.cpp
                LIBS advapi32)
-add_dependencies(module_launch_test VeltrineW32)
+add_dependencies(module_launch_test VeltrineW32 preview-host)
 set_tests_properties(module_launch_test PROPERTIES TIMEOUT 300
-                     ENVIRONMENT "VELTRINE_SCR=$<TARGET_FILE:VeltrineW32>")
+                     ENVIRONMENT "VELTRINE_SCR=$<TARGET_FILE:VeltrineW32>;VELTRINE_PREVIEW_HOST=$<TARGET_FILE:preview-host>")
 
 # The module on the screen, looked at with screenshots and driven with real X input.
 add_test(NAME saver_screen

@@ -36,13 +36,14 @@ if start_saver "$scr"; then
   end_saver "mouse move" 0
 fi
 
-# Out-of-range values in the registry: the saver still runs and draws.
-for setting in "count 0" "count -5" "count 1000" "delay 0" "delay -5"; do
-  read -r name value <<<"$setting"
+# Out-of-range values in the registry: the saver still runs and draws, a delay beyond the
+# dialog's 1000 ms at 1000 ms (setting, stored number, seconds until the screenshot).
+for setting in "count 0 1" "count -5 1" "count 1000 1" "delay 0 1" "delay -5 1" "delay 100000 2.5"; do
+  read -r name value wait <<<"$setting"
   wine reg delete "$key" /f >/dev/null 2>&1
   wine reg add "$key" /v "$name" /t REG_DWORD /d "$((value & 0xffffffff))" /f >/dev/null 2>&1
   if start_saver "$scr"; then
-    sleep 1
+    sleep "$wait"
     file=$(shot "registry-$name$value")
     read -r _ _ lit < <(count_pixels "$file")
     echo "$name = $value: $lit lit pixels"

@@ -63,11 +63,49 @@ TEST_F(SettingsStore, OversizedValueIsSkippedAndLaterValuesLoad) {
     EXPECT_EQ(settings.count, 77);
 }
 
-TEST_F(SettingsStore, TypeOfAFourByteValueIsNotExamined) {
-    const unsigned char bytes[4] = {0x2a, 0, 0, 0};
-    ASSERT_TRUE(PutSettingsValue("delay", REG_BINARY, bytes, sizeof(bytes)));
-    LoadSettings();
-    EXPECT_EQ(settings.delay, 42);
+// Only a 4-byte REG_DWORD is a setting; any other value, whatever its size, leaves its field
+// as it was and does not disturb the values after it.
+TEST_F(SettingsStore, ValuesOfOtherTypesOrSizesLeaveTheirFieldAlone) {
+    struct Case {
+        const char* what;
+        DWORD type;
+        const char* data;
+        DWORD size;
+    } cases[] = {
+        {"4-byte REG_BINARY", REG_BINARY, "\x2a\0\0\0", 4},
+        {"1-byte REG_BINARY", REG_BINARY, "\x07", 1},
+        {"3-byte REG_BINARY", REG_BINARY, "\x11\x22\x33", 3},
+        {"empty REG_BINARY", REG_BINARY, "", 0},
+        {"64-byte REG_BINARY", REG_BINARY,
+         "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
+         "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
+         "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
+         "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10",
+         64},
+        {"REG_SZ \"abc\"", REG_SZ, "abc", 4},
+        {"empty REG_SZ", REG_SZ, "", 1},
+        {"REG_EXPAND_SZ \"x\"", REG_EXPAND_SZ, "x", 2},
+        {"REG_MULTI_SZ \"a\"", REG_MULTI_SZ, "a\0", 3},
+        {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN, "\0\0\0\x09", 4},
+        {"REG_NONE", REG_NONE, "\x09\0\0\0", 4},
+        {"2-byte REG_DWORD", REG_DWORD, "\x09\0", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteSettingsKey();
+        for (const char* name : {"wireframe", "edgewidth", "delay", "count"})
+            ASSERT_TRUE(PutSettingsValue(name, c.type, c.data, c.size));
+        ASSERT_TRUE(PutSettingsDword("objrotZ", 1));
+        settings = kDefaultSettings;
+        settings.edgewidth = 55;
+        settings.delay = 33;
+        LoadSettings();
+        EXPECT_EQ(settings.wireframe, 0);
+        EXPECT_EQ(settings.edgewidth, 55);
+        EXPECT_EQ(settings.delay, 33);
+        EXPECT_EQ(settings.count, 40);
+        EXPECT_EQ(settings.objrotZ, 1) << "a later value still loads";
+    }
 }
 
 TEST_F(SettingsStore, SaveWritesTenDwordsThatLoadBackUnchanged) {
@@ -116,8 +154,10 @@ TEST_F(SettingsStore, StoredCountAndDelayAreKeptInLimits) {
         {-7, -20, 1, 1},
         {301, 1, 300, 1},
         {INT32_MIN, INT32_MIN, 1, 1},
-        {INT32_MAX, 5000, 300, 5000},
+        {INT32_MAX, 5000, 300, 1000},
         {3, 1000, 3, 1000},
+        {40, 100000, 40, 1000},
+        {40, INT32_MAX, 40, 1000},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(PutSettingsDword("count", c.count));

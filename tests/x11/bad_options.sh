@@ -69,7 +69,7 @@ done
 for answer in --version --help; do
   rc=0
   "$veltrine" "$answer" >/dev/full 2>"$work/err" || rc=$?
-  { [ "$rc" -eq 1 ] && grep -q '^veltrine: standard output: ' "$work/err"; } ||
+  { [ "$rc" -eq 1 ] && grep -q '^veltrine: cannot write the output' "$work/err"; } ||
     fail "$answer into a full device: exit $rc, '$(cat "$work/err")'"
 done
 finish

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # How veltrine ends and when it rests: SIGTERM (exit 0, nothing leaked), the end of its
-# window, Escape and q in its own window; no drawing while unmapped or covered.
+# window, an X error while it draws (exit 1 with a message), Escape and q in its own window;
+# no drawing while unmapped or covered.
 # shellcheck source=../../scripts/screen-lib.sh
 source "$(dirname "$0")/../../scripts/screen-lib.sh"
 x11_test "$@"
@@ -55,6 +56,17 @@ kill "$win_pid"
 rc=0
 wait_exit "$pid" || rc=$?
 [ "$rc" -eq 0 ] || fail "window end: exit code $rc"
+
+# The server refuses a request on the window while it is drawn: the program ends with a
+# message naming the window and the error, exit code 1.
+open_test_window 200x150+0+0
+rc=0
+LD_PRELOAD=$VELTRINE_X_ERROR_INJECTION ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+  timeout 30 "$veltrine" --window-id "$win" 2>"$work/err" || rc=$?
+{ [ "$rc" -eq 1 ] && grep -q "^veltrine: cannot draw on window $win: X error BadMatch" "$work/err"; } ||
+  fail "X error while drawing: exit $rc, '$(cat "$work/err")'"
+kill "$win_pid"
+wait "$win_pid" 2>/dev/null || true
 
 # Its own window: 1280x720, named veltrine; each key closes it.
 for key in Escape q; do

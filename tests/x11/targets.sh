@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # --root, XSCREENSAVER_WINDOW and --window-id in its two spellings each draw on the window
-# they name, and only there; a window id that names no window is refused.
+# they name, and only there; a window id that names no window, or a window that cannot be
+# drawn into, is refused.
 # shellcheck source=../../scripts/screen-lib.sh
 source "$(dirname "$0")/../../scripts/screen-lib.sh"
 x11_test "$@"
@@ -60,4 +61,13 @@ for c in "|--window-id 0x3fffff0" "XSCREENSAVER_WINDOW=0x3fffff0|--root"; do
   { [ "$rc" -eq 1 ] && grep -qx 'veltrine: no such window 0x3fffff0' "$work/err"; } ||
     fail "$c: exit $rc, '$(cat "$work/err")'"
 done
+# An input-only window: refused at start with a message naming it, exit code 1.
+"$test_window" 200x150+40+30 input-only >"$work/input-only" &
+track "$!"
+for _ in $(seq 100); do [ -s "$work/input-only" ] && break; sleep 0.05; done
+input_only=$(head -n1 "$work/input-only")
+rc=0
+timeout 30 "$veltrine" --window-id "$input_only" --frames 5 2>"$work/err" || rc=$?
+{ [ "$rc" -eq 1 ] && grep -qx "veltrine: cannot draw into the input-only window $input_only" "$work/err"; } ||
+  fail "input-only window $input_only: exit $rc, '$(cat "$work/err")'"
 finish
