@@ -189,6 +189,30 @@ capture() {
   xwd "${which[@]}" -silent | convert xwd:- -alpha off "$2"
 }
 
+# capture_frames PERIOD FRAMES PATTERN [FIRST]: screenshots of the saver's first FRAMES frames,
+# frame N into the file that `printf PATTERN N` names. The screen stays black until the saver
+# first draws, which shows frame FIRST: 1 at the first tick in direct mode, 0 in bitmap mode,
+# whose first paint comes before any tick. Each frame then stays for PERIOD milliseconds.
+# Each screenshot is taken at its own time, near the middle of its frame as counted from the
+# first picture's appearance, so that the time the ones before took does not push it into the
+# next frame on a busy machine.
+capture_frames() {
+  local period=$1 frames=$2 pattern=$3 shown=${4:-1} polls=0 first brightest n
+  # A screenshot can fail while windows come and go; only a picture that was read counts.
+  while [ $polls -lt 100 ]; do
+    brightest=$(xwd -root -silent 2>/dev/null | convert xwd:- -format '%[max]' info: 2>/dev/null) || true
+    [[ $brightest =~ ^[0-9.]+$ ]] && [ "$brightest" != 0 ] && break
+    polls=$((polls + 1))
+  done
+  first=$(date +%s.%N)
+  for n in $(seq "$frames"); do
+    sleep "$(awk -v t="$first" -v n="$((n - shown))" -v p="$period" -v now="$(date +%s.%N)" \
+      'BEGIN { s = t + (n + 0.4) * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
+    # shellcheck disable=SC2059 # the caller's pattern
+    capture root "$(printf "$pattern" "$n")"
+  done
+}
+
 # differing_pixels A.png B.png: how many pixels differ (both must have one size).
 differing_pixels() {
   { compare -metric AE "$1" "$2" null: >/dev/null; } 2>&1 || true

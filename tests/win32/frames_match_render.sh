@@ -32,23 +32,7 @@ compare_case() {
   "$render" --size "${width}x$height" --frames $((frames + 1)) --out "$dir" $options >/dev/null ||
     { fail "$name: veltrine-render failed"; return; }
   start_saver "$scr" || return
-  # The screen stays black until the first tick draws frame 1, and each frame then stays for
-  # one period. Each screenshot is taken at its own time, near the middle of its frame as
-  # counted from the first frame's appearance, so that the time the ones before took does
-  # not push it into the next frame on a busy machine.
-  # A screenshot can fail while windows come and go; only a picture that was read counts.
-  local polls=0 first brightest
-  while [ $polls -lt 100 ]; do
-    brightest=$(xwd -root -silent 2>/dev/null | convert xwd:- -format '%[max]' info: 2>/dev/null) || true
-    [[ $brightest =~ ^[0-9.]+$ ]] && [ "$brightest" != 0 ] && break
-    polls=$((polls + 1))
-  done
-  first=$(date +%s.%N)
-  for n in $(seq "$frames"); do
-    sleep "$(awk -v t="$first" -v n="$n" -v p="$period" -v now="$(date +%s.%N)" \
-      'BEGIN { s = t + (n - 0.6) * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
-    capture root "$dir/screen-$n.png"
-  done
+  capture_frames "$period" "$frames" "$dir/screen-%d.png"
   xdotool key space
   end_saver "$name" 0
   for n in $(seq "$frames"); do

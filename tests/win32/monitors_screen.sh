@@ -3,8 +3,8 @@
 # Xephyr nested in Xvfb (two Xinerama heads, RandR off, so that Wine reports both monitors):
 # in both rendering modes each monitor's rectangle holds one whole chain, centred, that is
 # the off-screen renderer's frame of that monitor's size, and nothing is lit off the monitors.
-# A long frame period holds each frame on the screen for two seconds, so a screenshot in the
-# middle of that time is frame N exactly.
+# The longest frame period the settings allow holds each frame on the screen for a second, so
+# a screenshot in the middle of that time is frame N exactly.
 # Usage: monitors_screen.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR PREFIX
 set -uo pipefail
 scr=$1
@@ -14,7 +14,7 @@ prefix=$4
 # shellcheck source=../../scripts/screen-lib.sh
 source "$(dirname "$0")/../../scripts/screen-lib.sh"
 saver_test
-period=2000
+period=1000
 frames=2
 monitors=(1280x1024+0+0 1920x1080+1280+0)
 [ -x "$render" ] || { echo "no veltrine-render at $render"; exit 1; }
@@ -81,14 +81,9 @@ census_case() {
   done
   xdotool mousemove 640 512
   start_saver "$scr" || return
-  # Each screenshot at its own time after the window appeared, in the middle of its frame.
-  local shown
-  shown=$(date +%s.%N)
-  for n in $(seq "$frames"); do
-    sleep "$(awk -v t="$shown" -v n="$n" -v p="$period" -v now="$(date +%s.%N)" \
-      'BEGIN { s = t + 1 + n * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"
-    capture root "$out/monitors-$name-$n.png"
-  done
+  local first=1
+  [[ " $values " != *" rendertobitmap=1 "* ]] || first=0
+  capture_frames "$period" "$frames" "$out/monitors-$name-%d.png" "$first"
   xdotool key space
   end_saver "$name" 0
   for n in $(seq "$frames"); do
