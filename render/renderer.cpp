@@ -40,7 +40,8 @@ static void EmitCorners(const Element& e) {
     glVertex3f(e.x - t, e.y + h, e.z);
 }
 
-void DrawScene() {
+// The frame of DrawScene, clearing the buffers of `clearMask`.
+static void DrawFrame(GLbitfield clearMask) {
     const float axisX = settings.objrotX ? 1.0f : 0.0f;
     const float axisY = settings.objrotY ? 1.0f : 0.0f;
     const float axisZ = settings.objrotZ ? 1.0f : 0.0f;
@@ -49,7 +50,7 @@ void DrawScene() {
     if (renderer.spinAngle >= 360.0f) renderer.spinAngle = 0.0f;
 
     glDrawBuffer(GL_BACK);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(clearMask);
 
     glPushMatrix();
     glScalef(kViewScale, kViewScale, kViewScale);
@@ -90,4 +91,13 @@ void DrawScene() {
 
     glPopMatrix();
     glFinish();
+}
+
+void DrawScene() {
+    DrawFrame(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// No depth or stencil test is ever enabled, so those buffers never reach a pixel.
+void DrawSceneColourOnly() {
+    DrawFrame(GL_COLOR_BUFFER_BIT);
 }

@@ -13,3 +13,6 @@ extern Renderer renderer;
 void SetProjection(int width, int height);
 // Clears and draws every element of the scene as the settings say, then glFinish.
 void DrawScene();
+// DrawScene clearing the colour buffer only: for a target whose depth and stencil buffers are
+// forced on it, where clearing them costs as much as the colour clear and changes no pixel.
+void DrawSceneColourOnly();

@@ -102,7 +102,7 @@ static EventResult HandleEvent(XEvent* e) {
 // One tick of the frame timer: advance, draw, overlay, finish and swap.
 static void PresentFrame(const FrontOptions& front) {
     AdvanceScene();
-    DrawScene();
+    DrawSceneColourOnly();
     if (front.fps) {
         CountFpsFrame(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
         DrawFpsOverlay(glxTarget.width, glxTarget.height);
