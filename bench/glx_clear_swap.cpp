@@ -1,11 +1,11 @@
 // glx-clear-swap: the least a GLX program does per frame, for comparison with veltrine:
-// clear the root window's back buffer and swap, FRAMES times, DELAY milliseconds apart.
+// clear the root window's back buffer and swap, FRAMES times, one every DELAY milliseconds.
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/glx_root_context.h"
+#include "bench/glx_floor.h"
 
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 0;
@@ -17,12 +17,13 @@ int main(int argc, char** argv) {
     RootContext c;
     if (!OpenRootContext("glx-clear-swap", &c)) return 1;
     glViewport(0, 0, c.width, c.height);
-    const timespec pause = {delay / 1000, (delay % 1000) * 1000000L};
+    timespec next;
+    clock_gettime(CLOCK_MONOTONIC, &next);
     for (long f = 0; f < frames; ++f) {
         glClear(GL_COLOR_BUFFER_BIT);
         glFinish();
         glXSwapBuffers(c.display, c.root);
-        nanosleep(&pause, nullptr);
+        WaitForFrame(&next, delay);
     }
     CloseRootContext(&c);
     return 0;

@@ -1,12 +1,12 @@
 // glx-draw-table: veltrine's frame as a minimal GLX program draws it, for comparison with
 // veltrine: the scene of COUNT elements at the default settings, advanced and drawn by hand on
-// the root window, FRAMES times, DELAY milliseconds apart.
+// the root window, FRAMES times, one every DELAY milliseconds.
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/glx_root_context.h"
+#include "bench/glx_floor.h"
 #include "bench/hand_drawn_frame.h"
 #include "settings/settings.h"
 
@@ -30,12 +30,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     ProjectByHand(c.width, c.height);
-    const timespec pause = {delay / 1000, (delay % 1000) * 1000000L};
+    timespec next;
+    clock_gettime(CLOCK_MONOTONIC, &next);
     for (long f = 0; f < frames; ++f) {
         AdvanceScene();
         DrawTableByHand(scene.elements, scene.count, GL_COLOR_BUFFER_BIT);
         glXSwapBuffers(c.display, c.root);
-        nanosleep(&pause, nullptr);
+        WaitForFrame(&next, delay);
     }
     ReleaseScene();
     CloseRootContext(&c);

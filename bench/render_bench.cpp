@@ -48,13 +48,24 @@ static void DrawOne(Frame f) {
     }
 }
 
-// Milliseconds per frame of kFramesPerRun frames of one kind.
-static Cost Run(Frame f) {
-    const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID), wall = Seconds(CLOCK_MONOTONIC);
-    for (int i = 0; i < kFramesPerRun; ++i)
-        DrawOne(f);
-    return {(Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1e3 / kFramesPerRun,
-            (Seconds(CLOCK_MONOTONIC) - wall) * 1e3 / kFramesPerRun};
+static constexpr int kKinds = 3;
+static constexpr Frame kKind[kKinds] = {Frame::kDrawScene, Frame::kClearAndFinish, Frame::kByHand};
+
+// One repetition: kFramesPerRun frames of each kind, the kinds taking turns frame by frame
+// (each turn starting with the next kind), so that a change of the machine's load falls on
+// all of them alike. Milliseconds per frame of each kind go to cost[0..kKinds-1].
+static void Repeat(Cost* cost) {
+    for (int k = 0; k < kKinds; ++k)
+        cost[k] = Cost{0.0, 0.0};
+    for (int i = 0; i < kFramesPerRun; ++i) {
+        for (int j = 0; j < kKinds; ++j) {
+            const int k = (i + j) % kKinds;
+            const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID), wall = Seconds(CLOCK_MONOTONIC);
+            DrawOne(kKind[k]);
+            cost[k].cpu += (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1e3 / kFramesPerRun;
+            cost[k].wall += (Seconds(CLOCK_MONOTONIC) - wall) * 1e3 / kFramesPerRun;
+        }
+    }
 }
 
 static double Median(double* v, int n) {
@@ -68,52 +79,34 @@ static void PrintSpread(const char* what, double* v, int n, const char* unit) {
     std::printf("  %-34s min %7.3f%s  median %7.3f%s\n", what, v[0], unit, median, unit);
 }
 
-// One count: every repetition runs the three kinds once, in an order that alternates so that
-// none of them always comes first after the others.
+// One count, repeated and compared.
 static void Compare(int count, int repetitions) {
     settings = kDefaultSettings;
     settings.count = count;
     BuildScene();
-    for (Frame f : {Frame::kDrawScene, Frame::kClearAndFinish, Frame::kByHand})
-        Run(f); // Mesa compiles its shaders for the state of each kind's first frames
-    static Cost scene[kMaxRepetitions], clear[kMaxRepetitions], byHand[kMaxRepetitions];
-    for (int r = 0; r < repetitions; ++r) {
-        if (r % 2) {
-            byHand[r] = Run(Frame::kByHand);
-            clear[r] = Run(Frame::kClearAndFinish);
-            scene[r] = Run(Frame::kDrawScene);
-        } else {
-            scene[r] = Run(Frame::kDrawScene);
-            clear[r] = Run(Frame::kClearAndFinish);
-            byHand[r] = Run(Frame::kByHand);
-        }
-    }
+    static Cost cost[kMaxRepetitions][kKinds];
+    Repeat(cost[0]); // Mesa compiles its shaders for the state of each kind's first frames
+    for (int r = 0; r < repetitions; ++r)
+        Repeat(cost[r]);
     ReleaseScene();
-    static double v[kMaxRepetitions];
     std::printf("count %d, %dx%d, %d repetitions of %d frames each:\n", count, kWidth, kHeight,
                 repetitions, kFramesPerRun);
-    struct Row {
-        const char* what;
-        const Cost* of;
-        int ratio; // a ratio of DrawScene to this floor, else its own milliseconds
-        int wall;
-    } rows[] = {
-        {"DrawScene / clear+finish, processor", clear, 1, 0},
-        {"DrawScene / clear+finish, wall", clear, 1, 1},
-        {"DrawScene / by hand, processor", byHand, 1, 0},
-        {"DrawScene / by hand, wall", byHand, 1, 1},
-        {"DrawScene, processor", scene, 0, 0},
-        {"clear+finish, processor", clear, 0, 0},
-        {"by hand, processor", byHand, 0, 0},
+    static double v[kMaxRepetitions];
+    auto spread = [repetitions](const char* what, const char* unit, auto value) {
+        for (int r = 0; r < repetitions; ++r)
+            v[r] = value(cost[r]);
+        PrintSpread(what, v, repetitions, unit);
     };
-    for (const Row& row : rows) {
-        for (int r = 0; r < repetitions; ++r) {
-            const double floor = row.wall ? row.of[r].wall : row.of[r].cpu;
-            const double measured = row.wall ? scene[r].wall : scene[r].cpu;
-            v[r] = row.ratio ? measured / floor : floor;
-        }
-        PrintSpread(row.what, v, repetitions, row.ratio ? "x" : " ms");
-    }
+    spread("DrawScene / clear+finish, processor", "x",
+           [](const Cost* c) { return c[0].cpu / c[1].cpu; });
+    spread("DrawScene / clear+finish, wall", "x",
+           [](const Cost* c) { return c[0].wall / c[1].wall; });
+    spread("DrawScene / by hand, processor", "x",
+           [](const Cost* c) { return c[0].cpu / c[2].cpu; });
+    spread("DrawScene / by hand, wall", "x", [](const Cost* c) { return c[0].wall / c[2].wall; });
+    spread("DrawScene, processor", " ms", [](const Cost* c) { return c[0].cpu; });
+    spread("clear+finish, processor", " ms", [](const Cost* c) { return c[1].cpu; });
+    spread("by hand, processor", " ms", [](const Cost* c) { return c[2].cpu; });
 }
 
 int main(int argc, char** argv) {

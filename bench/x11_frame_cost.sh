@@ -15,10 +15,10 @@ repetitions=${3:-5}
 sizes=(1920x1080 3840x2160)
 counts=(40 300)
 # Run lengths: frames of the native programs, seconds of the Windows module.
-short_frames=60
-long_frames=260
+short_frames=100
+long_frames=400
 short_seconds=3
-long_seconds=7
+long_seconds=9
 hz=$(getconf CLK_TCK)
 keeper=$native/tests/x11/x11-test-window
 for p in "$native/x11/veltrine" "$native/bench/glx-draw-table" "$native/bench/glx-clear-swap" \
@@ -90,7 +90,7 @@ spread() {
 }
 
 echo "$repetitions paired repetitions, delay 15 ms, $(nproc) processors," \
-  "LP_NUM_THREADS ${LP_NUM_THREADS:-unset (each program's own choice)}"
+  "LP_NUM_THREADS ${LP_NUM_THREADS:-unset, so each program chooses}"
 for size in "${sizes[@]}"; do
   veltrine_start_xvfb "${size}x24"
   server=${veltrine_session_pids[-1]}

@@ -1,5 +1,8 @@
-// The rasteriser's thread count from the size of the picture, measured on llvmpipe: the
-// drawing thread alone is cheapest in processor time as long as it keeps the frame period.
+// The rasteriser's thread count from the size of the picture, measured with llvmpipe on
+// Xvfb at the default period of 15 ms: the drawing thread alone is the cheapest in processor
+// time and holds the period up to 1920x1200 even at the largest count; above that, a frame of
+// 300 elements needed about one more thread per 1.25 million pixels (3 at 2560x1440, 5 at
+// 3200x1800), while every extra thread adds processor time of its own.
 #include "x11/raster_threads.h"
 
 #include <unistd.h>
@@ -9,13 +12,12 @@
 
 const char kRasterThreadsVariable[] = "LP_NUM_THREADS";
 
-// Pixels per rasteriser thread above which one more thread is needed to hold the period.
-static constexpr long kPixelsPerThread = 2560L * 1440L;
+static constexpr long kDrawingThreadPixels = 1920L * 1200L;
+static constexpr long kPixelsPerThread = 1250000L;
 
 int RasterThreadsFor(long pixels, int processors) {
-    if (pixels <= kPixelsPerThread) return 0;
+    if (pixels <= kDrawingThreadPixels || processors < 2) return 0;
     const long wanted = (pixels + kPixelsPerThread - 1) / kPixelsPerThread;
-    if (processors < 2) return 0;
     return static_cast<int>(wanted < processors ? wanted : processors);
 }
 

@@ -6,8 +6,9 @@
 extern const char kRasterThreadsVariable[];
 
 // Rasteriser threads for a target of `pixels` pixels on a machine with `processors`
-// processors: none besides the drawing thread up to about a 2560x1440 screen, and only as many
-// as keep a frame of the largest scene within the default frame period above that.
+// processors: 0 (the drawing thread rasterises alone) up to a 1920x1200 screen; above that as
+// many as keep a frame of the largest scene within the default period, at most one for each
+// processor. A single processor gains nothing from threads.
 int RasterThreadsFor(long pixels, int processors);
 
 // Sets the rasteriser's thread count for `pixels` unless the environment already names one.

@@ -1,10 +1,11 @@
-// The GLX set-up of the floor programs that veltrine is measured against: a context on the
-// root window's visual, with the rasteriser's threads chosen as veltrine chooses them.
+// What the GLX floor programs that veltrine is measured against share with it: a context on
+// the root window's visual, the rasteriser's threads chosen alike, and frames on a fixed period.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <GL/glx.h>
+#include <time.h>
 
 struct RootContext {
     Display* display;
@@ -18,3 +19,7 @@ struct RootContext {
 int OpenRootContext(const char* program, RootContext* c);
 // Releases the context and the display.
 void CloseRootContext(RootContext* c);
+
+// Waits for the next frame of a `periodMs` clock that started at `*next`, which it advances;
+// a late frame moves the clock on instead of bringing a burst of frames after it (as veltrine).
+void WaitForFrame(timespec* next, long periodMs);

@@ -1,5 +1,6 @@
-// The floor programs' context: what veltrine --root obtains, with none of its structure.
-#include "bench/glx_root_context.h"
+// The floor programs' context and clock: what veltrine --root obtains and how it paces its
+// frames, with none of its structure.
+#include "bench/glx_floor.h"
 
 #include <X11/Xutil.h>
 
@@ -42,4 +43,16 @@ void CloseRootContext(RootContext* c) {
     }
     XCloseDisplay(c->display);
     *c = RootContext{};
+}
+
+void WaitForFrame(timespec* next, long periodMs) {
+    next->tv_nsec += periodMs * 1000000L;
+    next->tv_sec += next->tv_nsec / 1000000000L;
+    next->tv_nsec %= 1000000000L;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec > next->tv_sec || (now.tv_sec == next->tv_sec && now.tv_nsec > next->tv_nsec))
+        *next = now;
+    else
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, next, nullptr);
 }
