@@ -13,6 +13,15 @@ void ProjectByHand(int width, int height) {
     glTranslatef(0.0f, 0.0f, -40.0f);
 }
 
+// The square stands on a corner: left, bottom, right, top, counter-clockwise.
+static void Corners(const Element* e) {
+    const float h = e->halfSize, t = e->twist;
+    glVertex3f(e->x - h, e->y - t, e->z);
+    glVertex3f(e->x + t, e->y - h, e->z);
+    glVertex3f(e->x + h, e->y + t, e->z);
+    glVertex3f(e->x - t, e->y + h, e->z);
+}
+
 void DrawTableByHand(const Element* elements, int count, GLbitfield clearMask) {
     glDrawBuffer(GL_BACK);
     glClear(clearMask);
@@ -23,25 +32,18 @@ void DrawTableByHand(const Element* elements, int count, GLbitfield clearMask) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisable(GL_CULL_FACE);
     for (const Element* e = elements; e != elements + count; ++e) {
-        const float h = e->halfSize, t = e->twist;
         glNormal3f(0.0f, 0.0f, 1.0f);
         glLineWidth(5.0f);
         glPushMatrix();
         glBegin(GL_LINE_LOOP);
         glColor4f(0.6f, 0.6f, 0.6f, 1.0f);
-        glVertex3f(e->x - h, e->y - t, e->z);
-        glVertex3f(e->x + t, e->y - h, e->z);
-        glVertex3f(e->x + h, e->y + t, e->z);
-        glVertex3f(e->x - t, e->y + h, e->z);
+        Corners(e);
         glEnd();
         glPopMatrix();
         glPushMatrix();
         glBegin(GL_QUADS);
         glColor4fv(&e->red);
-        glVertex3f(e->x - h, e->y - t, e->z);
-        glVertex3f(e->x + t, e->y - h, e->z);
-        glVertex3f(e->x + h, e->y + t, e->z);
-        glVertex3f(e->x - t, e->y + h, e->z);
+        Corners(e);
         glEnd();
         glPopMatrix();
     }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/hand_drawn_frame.h"
 #include "render/gl.h"
@@ -79,11 +81,27 @@ static void PrintSpread(const char* what, double* v, int n, const char* unit) {
     std::printf("  %-34s min %7.3f%s  median %7.3f%s\n", what, v[0], unit, median, unit);
 }
 
-// One count, repeated and compared.
-static void Compare(int count, int repetitions) {
+// Non-zero when the frame written out by hand has the pixels of DrawScene's, so that the
+// floor draws what the measured case draws.
+static int SamePicture() {
+    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 4;
+    static uint8_t drawn[static_cast<size_t>(kWidth) * kHeight * 4];
+    DrawScene();
+    std::memcpy(drawn, osmesaContext.pixels, bytes);
+    DrawTableByHand(scene.elements, scene.count, kClear);
+    return std::memcmp(drawn, osmesaContext.pixels, bytes) == 0;
+}
+
+// One count, repeated and compared; returns zero if the floor drew another picture.
+static int Compare(int count, int repetitions) {
     settings = kDefaultSettings;
     settings.count = count;
     BuildScene();
+    if (!SamePicture()) {
+        std::fprintf(stderr, "render_bench: the hand-written frame differs from DrawScene's\n");
+        ReleaseScene();
+        return 0;
+    }
     static Cost cost[kMaxRepetitions][kKinds];
     Repeat(cost[0]); // Mesa compiles its shaders for the state of each kind's first frames
     for (int r = 0; r < repetitions; ++r)
@@ -107,6 +125,7 @@ static void Compare(int count, int repetitions) {
     spread("DrawScene, processor", " ms", [](const Cost* c) { return c[0].cpu; });
     spread("clear+finish, processor", " ms", [](const Cost* c) { return c[1].cpu; });
     spread("by hand, processor", " ms", [](const Cost* c) { return c[2].cpu; });
+    return 1;
 }
 
 int main(int argc, char** argv) {
@@ -123,8 +142,9 @@ int main(int argc, char** argv) {
     }
     std::printf("llvmpipe threads: %s\n", std::getenv(kRasterThreadsVariable));
     SetProjection(kWidth, kHeight);
+    int ok = 1;
     for (int count : {40, 300})
-        Compare(count, repetitions);
+        ok = ok && Compare(count, repetitions);
     ReleaseOsmesaContext();
-    return 0;
+    return ok ? 0 : 1;
 }

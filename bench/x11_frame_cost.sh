@@ -81,6 +81,17 @@ wine_cost() {
   }'
 }
 
+# measure PROGRAM COUNT: the cost of one of the four programs, as native_cost or wine_cost.
+programs=(veltrine table clear wine)
+measure() {
+  case $1 in
+    veltrine) native_cost "$native/x11/veltrine" --root --count "$2" --frames FRAMES ;;
+    table) native_cost "$native/bench/glx-draw-table" FRAMES 15 "$2" ;;
+    clear) native_cost "$native/bench/glx-clear-swap" FRAMES 15 ;;
+    wine) wine_cost ;;
+  esac
+}
+
 # spread FILE COLUMN: "min median" of one column of numbers.
 spread() {
   cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END {
@@ -105,11 +116,17 @@ for size in "${sizes[@]}"; do
     wine reg add 'HKCU\Software\VeltrineW32' /v count /t REG_DWORD /d "$count" /f >/dev/null 2>&1
     results=$work/results
     : >"$results"
-    for _ in $(seq "$repetitions"); do
-      read -r v vw < <(native_cost "$native/x11/veltrine" --root --count "$count" --frames FRAMES)
-      read -r t tw < <(native_cost "$native/bench/glx-draw-table" FRAMES 15 "$count")
-      read -r c cw < <(native_cost "$native/bench/glx-clear-swap" FRAMES 15)
-      read -r w fps < <(wine_cost)
+    for r in $(seq "$repetitions"); do
+      # Each repetition starts with the next program, so that none always runs first.
+      declare -A cost=()
+      for i in 0 1 2 3; do
+        p=${programs[(i + r) % 4]}
+        cost[$p]=$(measure "$p" "$count")
+      done
+      read -r v vw <<<"${cost[veltrine]}"
+      read -r t _ <<<"${cost[table]}"
+      read -r c _ <<<"${cost[clear]}"
+      read -r w fps <<<"${cost[wine]}"
       # Columns: the three ratios, then each program's own ms per frame, then rates.
       awk -v v="$v" -v t="$t" -v c="$c" -v w="$w" -v vw="$vw" -v fps="$fps" 'BEGIN {
         printf "%.4f %.4f %.4f %s %s %s %s %s %s\n", v / w, v / t, v / c, v, t, c, w, vw, fps

@@ -22,10 +22,10 @@ TEST(RasterThreads, FollowTheSizeWithinTheProcessors) {
         {1920L * 1200, 15, 0},     // the largest picture the drawing thread holds alone
         {1920L * 1200 + 1, 15, 2}, // one pixel more brings threads, never a single one
         {2560L * 1440, 15, 3},
-        {3200L * 1800, 15, 5},
-        {3840L * 2160, 15, 7},
-        {7680L * 4320, 15, 15}, // no more threads than processors
-        {3840L * 2160, 4, 4},
+        {2560L * 1600, 15, 4},
+        {3840L * 2160, 15, 4}, // more threads would not shorten the frame
+        {7680L * 4320, 15, 4},
+        {3840L * 2160, 3, 3}, // no more threads than processors
         {3840L * 2160, 2, 2},
         {3840L * 2160, 1, 0},
         {3840L * 2160, 0, 0},
