@@ -1,13 +1,11 @@
 // glx-clear-swap: the least a GLX program does per frame, for comparison with veltrine:
-// clear the root window's back buffer and swap, FRAMES times, DELAY milliseconds apart.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <GL/gl.h>
-#include <GL/glx.h>
+// clear the root window's back buffer and swap, FRAMES times, one every DELAY milliseconds.
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "bench/glx_floor.h"
 
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 0;
@@ -16,34 +14,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: glx-clear-swap FRAMES DELAY-MS\n");
         return 2;
     }
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::fprintf(stderr, "glx-clear-swap: cannot open the display\n");
-        return 1;
-    }
-    const Window root = DefaultRootWindow(d);
-    XWindowAttributes a;
-    XGetWindowAttributes(d, root, &a);
-    XVisualInfo wanted = {};
-    wanted.visualid = XVisualIDFromVisual(a.visual);
-    int n = 0;
-    XVisualInfo* vi = XGetVisualInfo(d, VisualIDMask, &wanted, &n);
-    GLXContext context = vi ? glXCreateContext(d, vi, nullptr, True) : nullptr;
-    if (!context || !glXMakeCurrent(d, root, context)) {
-        std::fprintf(stderr, "glx-clear-swap: no OpenGL context on the root window\n");
-        return 1;
-    }
-    glViewport(0, 0, a.width, a.height);
-    const timespec pause = {delay / 1000, (delay % 1000) * 1000000L};
+    RootContext c;
+    if (!OpenRootContext("glx-clear-swap", &c)) return 1;
+    glViewport(0, 0, c.width, c.height);
+    timespec next;
+    clock_gettime(CLOCK_MONOTONIC, &next);
     for (long f = 0; f < frames; ++f) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         glFinish();
-        glXSwapBuffers(d, root);
-        nanosleep(&pause, nullptr);
+        glXSwapBuffers(c.display, c.root);
+        WaitForFrame(&next, delay);
     }
-    glXMakeCurrent(d, None, nullptr);
-    glXDestroyContext(d, context);
-    XFree(vi);
-    XCloseDisplay(d);
+    CloseRootContext(&c);
     return 0;
 }

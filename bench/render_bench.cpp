@@ -1,46 +1,150 @@
-// Cost of one full frame of DrawScene at the size of a common screen, beside the clear and
-// finish that every frame pays whatever it draws.
-#include <benchmark/benchmark.h>
+// render_bench: the cost of one DrawScene frame at 1920x1080 beside two floors, measured
+// interleaved so that the shared machine's load falls on all three alike: the clear and finish
+// that every frame pays whatever it draws, and the same GL calls for the same table written out
+// by hand. Prints each ratio's minimum and median over the repetitions.
+// Usage: render_bench [REPETITIONS]
+#include <time.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench/hand_drawn_frame.h"
 #include "render/gl.h"
 #include "render/osmesa_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
+#include "settings/settings.h"
+#include "x11/raster_threads.h"
 
 static constexpr int kWidth = 1920;
 static constexpr int kHeight = 1080;
+static constexpr int kFramesPerRun = 20;
+static constexpr int kMaxRepetitions = 200;
+// What DrawScene clears; both floors clear the same.
+static constexpr GLbitfield kClear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
 
-// The floor: clearing the same buffer and waiting for the rasteriser, nothing drawn. Mesa
-// rasterises on threads of its own, so only the wall clock tells the cost.
-static void BM_ClearAndFinish(benchmark::State& state) {
-    if (!CreateOsmesaContext(kWidth, kHeight)) {
-        state.SkipWithError("no off-screen OpenGL context");
-        return;
-    }
-    SetProjection(kWidth, kHeight);
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// Processor time of the whole process (Mesa rasterises on threads of its own) and wall time.
+struct Cost {
+    double cpu, wall;
+};
+
+static double Seconds(clockid_t clock) {
+    timespec t = {};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+enum class Frame { kDrawScene, kClearAndFinish, kByHand };
+
+static void DrawOne(Frame f) {
+    switch (f) {
+    case Frame::kDrawScene: DrawScene(); break;
+    case Frame::kClearAndFinish:
+        glClear(kClear);
         glFinish();
+        break;
+    case Frame::kByHand: DrawTableByHand(scene.elements, scene.count, kClear); break;
     }
-    ReleaseOsmesaContext();
 }
-BENCHMARK(BM_ClearAndFinish)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One frame with the default settings and `count` elements of a real scene.
-static void BM_DrawScene(benchmark::State& state) {
-    if (!CreateOsmesaContext(kWidth, kHeight)) {
-        state.SkipWithError("no off-screen OpenGL context");
-        return;
+static constexpr int kKinds = 3;
+static constexpr Frame kKind[kKinds] = {Frame::kDrawScene, Frame::kClearAndFinish, Frame::kByHand};
+
+// One repetition: kFramesPerRun frames of each kind, the kinds taking turns frame by frame
+// (each turn starting with the next kind), so that a change of the machine's load falls on
+// all of them alike. Milliseconds per frame of each kind go to cost[0..kKinds-1].
+static void Repeat(Cost* cost) {
+    for (int k = 0; k < kKinds; ++k)
+        cost[k] = Cost{0.0, 0.0};
+    for (int i = 0; i < kFramesPerRun; ++i) {
+        for (int j = 0; j < kKinds; ++j) {
+            const int k = (i + j) % kKinds;
+            const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID), wall = Seconds(CLOCK_MONOTONIC);
+            DrawOne(kKind[k]);
+            cost[k].cpu += (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1e3 / kFramesPerRun;
+            cost[k].wall += (Seconds(CLOCK_MONOTONIC) - wall) * 1e3 / kFramesPerRun;
+        }
     }
+}
+
+static double Median(double* v, int n) {
+    std::sort(v, v + n);
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Prints "min M, median D" of the n values in v (which it sorts).
+static void PrintSpread(const char* what, double* v, int n, const char* unit) {
+    const double median = Median(v, n);
+    std::printf("  %-34s min %7.3f%s  median %7.3f%s\n", what, v[0], unit, median, unit);
+}
+
+// Non-zero when the frame written out by hand has the pixels of DrawScene's, so that the
+// floor draws what the measured case draws.
+static int SamePicture() {
+    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 4;
+    static uint8_t drawn[static_cast<size_t>(kWidth) * kHeight * 4];
+    DrawScene();
+    std::memcpy(drawn, osmesaContext.pixels, bytes);
+    DrawTableByHand(scene.elements, scene.count, kClear);
+    return std::memcmp(drawn, osmesaContext.pixels, bytes) == 0;
+}
+
+// One count, repeated and compared; returns zero if the floor drew another picture.
+static int Compare(int count, int repetitions) {
     settings = kDefaultSettings;
-    settings.count = static_cast<int32_t>(state.range(0));
+    settings.count = count;
     BuildScene();
-    SetProjection(kWidth, kHeight);
-    for (auto _ : state)
-        DrawScene();
+    if (!SamePicture()) {
+        std::fprintf(stderr, "render_bench: the hand-written frame differs from DrawScene's\n");
+        ReleaseScene();
+        return 0;
+    }
+    static Cost cost[kMaxRepetitions][kKinds];
+    Repeat(cost[0]); // Mesa compiles its shaders for the state of each kind's first frames
+    for (int r = 0; r < repetitions; ++r)
+        Repeat(cost[r]);
     ReleaseScene();
-    ReleaseOsmesaContext();
+    std::printf("count %d, %dx%d, %d repetitions of %d frames each:\n", count, kWidth, kHeight,
+                repetitions, kFramesPerRun);
+    static double v[kMaxRepetitions];
+    auto spread = [repetitions](const char* what, const char* unit, auto value) {
+        for (int r = 0; r < repetitions; ++r)
+            v[r] = value(cost[r]);
+        PrintSpread(what, v, repetitions, unit);
+    };
+    spread("DrawScene / clear+finish, processor", "x",
+           [](const Cost* c) { return c[0].cpu / c[1].cpu; });
+    spread("DrawScene / clear+finish, wall", "x",
+           [](const Cost* c) { return c[0].wall / c[1].wall; });
+    spread("DrawScene / by hand, processor", "x",
+           [](const Cost* c) { return c[0].cpu / c[2].cpu; });
+    spread("DrawScene / by hand, wall", "x", [](const Cost* c) { return c[0].wall / c[2].wall; });
+    spread("DrawScene, processor", " ms", [](const Cost* c) { return c[0].cpu; });
+    spread("clear+finish, processor", " ms", [](const Cost* c) { return c[1].cpu; });
+    spread("by hand, processor", " ms", [](const Cost* c) { return c[2].cpu; });
+    return 1;
 }
-BENCHMARK(BM_DrawScene)->Arg(40)->Arg(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::atoi(argv[1]) : 15;
+    if (argc > 2 || repetitions < 1 || repetitions > kMaxRepetitions) {
+        std::fprintf(stderr, "usage: render_bench [REPETITIONS, 1 to %d]\n", kMaxRepetitions);
+        return 2;
+    }
+    // The rasteriser's threads as veltrine would choose them for this size.
+    ChooseRasterThreads(static_cast<long>(kWidth) * kHeight);
+    if (!CreateOsmesaContext(kWidth, kHeight)) {
+        std::fprintf(stderr, "render_bench: no off-screen OpenGL context\n");
+        return 1;
+    }
+    std::printf("llvmpipe threads: %s\n", std::getenv(kRasterThreadsVariable));
+    SetProjection(kWidth, kHeight);
+    int ok = 1;
+    for (int count : {40, 300})
+        ok = ok && Compare(count, repetitions);
+    ReleaseOsmesaContext();
+    return ok ? 0 : 1;
+}

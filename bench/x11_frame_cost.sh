@@ -1,41 +1,151 @@
 #!/usr/bin/env bash
-# Processor time per frame of veltrine at its default settings on a 1920x1080 screen, beside
-# glx-clear-swap (clear and swap only), in one run on one private Xvfb. Counts the program's
-# own time (all its threads, Mesa's rasteriser included) and, apart, the X server's.
-# Usage: bench/x11_frame_cost.sh [BUILD-DIR] [FRAMES]
+# Processor time per frame of veltrine --root beside three others drawing the same screen at
+# the same settings: glx-clear-swap (clear and swap only), glx-draw-table (the same table drawn
+# by a minimal GLX program) and VeltrineW32.scr under Wine. Each cost is the difference of two
+# runs of different lengths, so that start-up drops out; every repetition runs all four, and
+# the ratios of veltrine to each are printed with their minimum and median over repetitions.
+# A program's time is that of all its threads (Mesa's rasteriser included), not the X server's.
+# LP_NUM_THREADS, when set, reaches all four; unset, veltrine and its floors choose alike.
+# Usage: bench/x11_frame_cost.sh [NATIVE-BUILD [WIN32-BUILD [REPETITIONS]]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/native}
-frames=${2:-300}
+native=${1:-$root/build/native}
+scr=${2:-$root/build/win32}/VeltrineW32.scr
+repetitions=${3:-5}
+sizes=(1920x1080 3840x2160)
+counts=(40 300)
+# Run lengths: frames of the native programs, seconds of the Windows module.
+short_frames=100
+long_frames=400
+short_seconds=3
+long_seconds=9
+hz=$(getconf CLK_TCK)
+keeper=$native/tests/x11/x11-test-window
+for p in "$native/x11/veltrine" "$native/bench/glx-draw-table" "$native/bench/glx-clear-swap" \
+  "$keeper" "$scr"; do
+  [ -e "$p" ] || { echo "x11_frame_cost: $p is missing; build native and win32 first" >&2; exit 2; }
+done
+
 # shellcheck source=../scripts/screen-lib.sh
 source "$root/scripts/screen-lib.sh"
-start_display 1920x1080x24
-server=$display_pid
-hz=$(getconf CLK_TCK)
 
-# measure NAME COMMAND...: prints milliseconds of processor time per frame.
-measure() {
-  local name=$1
+# run_native FRAMES PROGRAM ARGS...: "processor-seconds wall-seconds" of one run, with
+# FRAMES in the arguments standing for the run's length.
+run_native() {
+  local frames=$1 start end times
   shift
-  local before after times
-  before=$(awk '{ print $14 + $15 }' "/proc/$server/stat")
-  times=$( { TIMEFORMAT='%U %S'; time "$@" >/dev/null; } 2>&1 | tail -n1)
-  after=$(awk '{ print $14 + $15 }' "/proc/$server/stat")
-  awk -v n="$name" -v t="$times" -v s=$((after - before)) -v hz="$hz" -v f="$frames" 'BEGIN {
-    split(t, p, " ")
-    printf "%-16s %8.3f ms/frame (user %.2f s, system %.2f s)   X server %7.3f ms/frame\n",
-           n, 1000 * (p[1] + p[2]) / f, p[1], p[2], 1000 * s / hz / f
+  start=$(date +%s.%N)
+  times=$( { TIMEFORMAT='%3U %3S'; time "${@//FRAMES/$frames}" >/dev/null 2>&1; } 2>&1)
+  end=$(date +%s.%N)
+  awk -v t="$times" -v s="$start" -v e="$end" 'BEGIN { split(t, p, " "); print p[1] + p[2], e - s }'
+}
+
+# native_cost PROGRAM ARGS...: "processor-ms wall-ms" per frame from a short and a long run.
+native_cost() {
+  local a b
+  a=$(run_native "$short_frames" "$@")
+  b=$(run_native "$long_frames" "$@")
+  awk -v a="$a" -v b="$b" -v n=$((long_frames - short_frames)) 'BEGIN {
+    split(a, x, " "); split(b, y, " ")
+    printf "%.4f %.4f\n", 1000 * (y[1] - x[1]) / n, 1000 * (y[2] - x[2]) / n
   }'
 }
 
-echo "1920x1080, $frames frames, delay 15 ms, $(nproc) processors"
-# Mesa's llvmpipe rasterises on as many threads as there are processors, and on the calling
-# thread alone with LP_NUM_THREADS=0; both ways, each program twice.
-for threads in default 0; do
-  if [ "$threads" = default ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS=$threads; fi
-  echo "llvmpipe threads: $threads"
-  for _ in 1 2; do
-    measure glx-clear-swap "$build/bench/glx-clear-swap" "$frames" 15
-    measure veltrine "$build/x11/veltrine" --root --frames "$frames"
+# run_wine SECONDS: "processor-seconds frames-per-second" of one run of the module, the
+# module's own process only (fields 14 and 15 of its stat), its frame rate from Wine's trace
+# of the swaps after the first.
+run_wine() {
+  local log=$work/wine.log pid ticks
+  WINEDEBUG=-all,+fps wine "$scr" /s 2>"$log" &
+  pid=$!
+  sleep "$1"
+  ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v t="$ticks" -v hz="$hz" -F'approx ' '/fps:/ && NF > 1 {
+    split($2, p, "fps"); if (++n > 1) { sum += p[1]; k++ }
+  } END { printf "%.3f %.3f\n", t / hz, k ? sum / k : 0 }' "$log"
+}
+
+# wine_cost: "processor-ms frames-per-second" per frame from a short and a long run; the
+# frames between the two are the long run's rate times the difference of their lengths.
+wine_cost() {
+  local a b
+  a=$(run_wine "$short_seconds")
+  b=$(run_wine "$long_seconds")
+  awk -v a="$a" -v b="$b" -v d=$((long_seconds - short_seconds)) 'BEGIN {
+    split(a, x, " "); split(b, y, " ")
+    if (y[2] <= 0) { print "nan 0"; exit }
+    printf "%.4f %.2f\n", 1000 * (y[1] - x[1]) / (y[2] * d), y[2]
+  }'
+}
+
+# measure PROGRAM COUNT: the cost of one of the four programs, as native_cost or wine_cost.
+programs=(veltrine table clear wine)
+measure() {
+  case $1 in
+    veltrine) native_cost "$native/x11/veltrine" --root --count "$2" --frames FRAMES ;;
+    table) native_cost "$native/bench/glx-draw-table" FRAMES 15 "$2" ;;
+    clear) native_cost "$native/bench/glx-clear-swap" FRAMES 15 ;;
+    wine) wine_cost ;;
+  esac
+}
+
+# spread FILE COLUMN: "min median" of one column of numbers.
+spread() {
+  cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.3f %.3f\n", v[1], m
+  }'
+}
+
+echo "$repetitions paired repetitions, delay 15 ms, $(nproc) processors," \
+  "LP_NUM_THREADS ${LP_NUM_THREADS:-unset, so each program chooses}"
+for size in "${sizes[@]}"; do
+  start_display "${size}x24"
+  server=$display_pid
+  # One client stays connected off-screen, so that the server never resets between runs.
+  "$keeper" 1x1+9000+9000 >/dev/null 2>&1 &
+  keeper_pid=$!
+  track "$keeper_pid"
+  init_wineprefix "$root/build/bench-wineprefix"
+  # A persistent server, so that both runs of the module start alike.
+  wineserver -p
+  run_wine 2 >/dev/null
+  for count in "${counts[@]}"; do
+    wine reg add 'HKCU\Software\VeltrineW32' /v count /t REG_DWORD /d "$count" /f >/dev/null 2>&1
+    results=$work/results
+    : >"$results"
+    for r in $(seq "$repetitions"); do
+      # Each repetition starts with the next program, so that none always runs first.
+      declare -A cost=()
+      for i in 0 1 2 3; do
+        p=${programs[(i + r) % 4]}
+        cost[$p]=$(measure "$p" "$count")
+      done
+      read -r v vw <<<"${cost[veltrine]}"
+      read -r t _ <<<"${cost[table]}"
+      read -r c _ <<<"${cost[clear]}"
+      read -r w fps <<<"${cost[wine]}"
+      # Columns: the three ratios, then each program's own ms per frame, then rates.
+      awk -v v="$v" -v t="$t" -v c="$c" -v w="$w" -v vw="$vw" -v fps="$fps" 'BEGIN {
+        printf "%.4f %.4f %.4f %s %s %s %s %s %s\n", v / w, v / t, v / c, v, t, c, w, vw, fps
+      }' >>"$results"
+    done
+    echo "$size, count $count:"
+    read -r min med < <(spread "$results" 1)
+    echo "  veltrine / VeltrineW32 under Wine   min ${min}x  median ${med}x"
+    read -r min med < <(spread "$results" 2)
+    echo "  veltrine / glx-draw-table            min ${min}x  median ${med}x"
+    read -r min med < <(spread "$results" 3)
+    echo "  veltrine / glx-clear-swap            min ${min}x  median ${med}x"
+    echo "  processor ms per frame (min, median): veltrine $(spread "$results" 4)," \
+      "glx-draw-table $(spread "$results" 5), glx-clear-swap $(spread "$results" 6)," \
+      "VeltrineW32 $(spread "$results" 7)"
+    echo "  wall ms per frame of veltrine (period 15): $(spread "$results" 8);" \
+      "frames per second of VeltrineW32: $(spread "$results" 9)"
   done
+  wineserver -k
+  kill "$keeper_pid" "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
 done

@@ -5,7 +5,7 @@
 #include "scene/scene.h"
 #include "settings/settings.h"
 
-Renderer renderer = {0.0f};
+Renderer renderer = {0.0f, 0};
 
 // The camera and view of every frame; none of these is a setting.
 static constexpr double kFrustumNear = 5.0;
@@ -112,7 +112,8 @@ static void AdvanceSpin() {
 
 static void ClearTarget() {
     glDrawBuffer(GL_BACK);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(renderer.colourClearOnly ? GL_COLOR_BUFFER_BIT
+                                     : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // Every element, through the view and the spin, with the projection in effect.

@@ -2,9 +2,14 @@
 // over the whole client area or once in each monitor's part of it.
 #pragma once
 
-// Renderer state; only the two drawing calls change it and nothing resets it.
+// Renderer state; the drawing calls advance the spin and nothing resets it. The program that
+// owns the target chooses how frames clear it before the first frame.
 struct Renderer {
     float spinAngle; // degrees, advanced by one on every drawn frame
+    // Non-zero: frames clear the colour buffer alone. For a target with depth and stencil
+    // buffers it cannot do without, where clearing depth alone is a slow masked write; no depth
+    // or stencil test is ever enabled, so those buffers never reach a pixel.
+    int colourClearOnly;
 };
 
 extern Renderer renderer;

@@ -4,6 +4,8 @@
 
 #include <X11/Xutil.h>
 
+#include "x11/raster_threads.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -75,30 +77,52 @@ static void EnableVsync(const GlxTarget* t) {
     }
 }
 
-// A double-buffered true-colour GL visual for the own window, else any RGBA GL visual.
-static XVisualInfo* ChooseOwnVisual(Display* d) {
-    int wanted[] = {
-        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
-    if (XVisualInfo* vi = glXChooseVisual(d, DefaultScreen(d), wanted)) return vi;
-    int any[] = {GLX_RGBA, GLX_DOUBLEBUFFER, None};
-    return glXChooseVisual(d, DefaultScreen(d), any);
+// What a configuration costs, lowest first: a double-buffered, full-speed one with 8-bit
+// true colour and no alpha (which a compositor would blend) comes before any other, then the
+// fewer the bits of the buffers that every frame pays for and nothing reads: the renderer
+// tests neither depth nor stencil, and uses neither accumulation nor samples.
+static long ConfigCost(Display* d, GLXFBConfig c) {
+    auto get = [d, c](int attribute) {
+        int value = 0;
+        glXGetFBConfigAttrib(d, c, attribute, &value);
+        return value;
+    };
+    const long lesser =
+        (!get(GLX_DOUBLEBUFFER)) << 4 | (get(GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG) << 3 |
+        (get(GLX_X_VISUAL_TYPE) != GLX_TRUE_COLOR) << 2 |
+        (get(GLX_RED_SIZE) < 8 || get(GLX_GREEN_SIZE) < 8 || get(GLX_BLUE_SIZE) < 8) << 1 |
+        (get(GLX_ALPHA_SIZE) > 0);
+    const long unusedBits = get(GLX_DEPTH_SIZE) + get(GLX_STENCIL_SIZE) + get(GLX_ACCUM_RED_SIZE) +
+                            get(GLX_ACCUM_GREEN_SIZE) + get(GLX_ACCUM_BLUE_SIZE) +
+                            get(GLX_ACCUM_ALPHA_SIZE) + 32 * get(GLX_SAMPLES);
+    return lesser << 16 | unusedBits;
 }
 
-// The visual of an existing window, if OpenGL can draw with it.
-static XVisualInfo* VisualOfWindow(Display* d, const XWindowAttributes& a) {
-    XVisualInfo wanted = {};
-    wanted.visualid = XVisualIDFromVisual(a.visual);
-    wanted.screen = XScreenNumberOfScreen(a.screen);
+// The cheapest RGBA window configuration of the screen: of the given visual (an existing
+// window's), or of any double-buffered visual when `visual` is 0 (the own window). Null when
+// there is none.
+static GLXFBConfig ChooseConfig(Display* d, int screen, VisualID visual) {
     int n = 0;
-    XVisualInfo* vi = XGetVisualInfo(d, VisualIDMask | VisualScreenMask, &wanted, &n);
-    if (!vi) return nullptr;
-    int gl = 0, rgba = 0;
-    if (glXGetConfig(d, vi, GLX_USE_GL, &gl) != 0 || !gl ||
-        glXGetConfig(d, vi, GLX_RGBA, &rgba) != 0 || !rgba) {
-        XFree(vi);
-        return nullptr;
+    GLXFBConfig* configs = glXGetFBConfigs(d, screen, &n);
+    if (!configs) return nullptr;
+    GLXFBConfig best = nullptr;
+    long bestCost = 0;
+    for (int i = 0; i < n; ++i) {
+        int id = 0, render = 0, drawable = 0, doubled = 0;
+        glXGetFBConfigAttrib(d, configs[i], GLX_VISUAL_ID, &id);
+        glXGetFBConfigAttrib(d, configs[i], GLX_RENDER_TYPE, &render);
+        glXGetFBConfigAttrib(d, configs[i], GLX_DRAWABLE_TYPE, &drawable);
+        glXGetFBConfigAttrib(d, configs[i], GLX_DOUBLEBUFFER, &doubled);
+        if (!id || !(render & GLX_RGBA_BIT) || !(drawable & GLX_WINDOW_BIT)) continue;
+        if (visual ? static_cast<VisualID>(id) != visual : !doubled) continue;
+        const long cost = ConfigCost(d, configs[i]);
+        if (!best || cost < bestCost) {
+            best = configs[i];
+            bestCost = cost;
+        }
     }
-    return vi;
+    XFree(configs);
+    return best;
 }
 
 // Creates, names and maps the program's own window, of the size and at the place that
@@ -178,7 +202,7 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
         return FailOnDisplay(error, errorSize, "no GLX on", DisplayString(d));
     glxErrorBase = errorBase;
 
-    XVisualInfo* vi = nullptr;
+    GLXFBConfig config = nullptr;
     if (front.windowId || front.root) {
         t->window = front.windowId ? front.windowId : DefaultRootWindow(d);
         XWindowAttributes a = {};
@@ -186,18 +210,32 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
             return Fail(error, errorSize, "no such window", t->window);
         if (a.c_class == InputOnly)
             return Fail(error, errorSize, "cannot draw into the input-only window", t->window);
-        vi = VisualOfWindow(d, a);
-        if (!vi)
-            return Fail(error, errorSize, "OpenGL cannot draw with the visual of window",
-                        t->window);
         t->width = a.width;
         t->height = a.height;
+        ChooseRasterThreads(static_cast<long>(a.width) * a.height);
+        config = ChooseConfig(d, XScreenNumberOfScreen(a.screen), XVisualIDFromVisual(a.visual));
+        if (!config)
+            return Fail(error, errorSize, "OpenGL cannot draw with the visual of window",
+                        t->window);
         t->mapped = a.map_state != IsUnmapped;
         XSelectInput(d, t->window, StructureNotifyMask | VisibilityChangeMask);
     } else {
-        vi = front.visual.kind == VisualKind::kBestGl
-                 ? ChooseOwnVisual(d)
-                 : ChooseRequestedVisual(d, DefaultScreen(d), front.visual);
+        const OwnGeometry& g = front.geometry;
+        const long width = (g.mask & WidthValue) ? static_cast<long>(g.width) : kOwnWindowWidth;
+        const long height = (g.mask & HeightValue) ? static_cast<long>(g.height) : kOwnWindowHeight;
+        ChooseRasterThreads(width * height);
+        XVisualInfo* vi = nullptr;
+        if (front.visual.kind == VisualKind::kBestGl) {
+            config = ChooseConfig(d, DefaultScreen(d), 0);
+            if (config) vi = glXGetVisualFromFBConfig(d, config);
+        } else {
+            vi = ChooseRequestedVisual(d, DefaultScreen(d), front.visual);
+            if (vi) config = ChooseConfig(d, vi->screen, vi->visualid);
+            if (vi && !config) {
+                XFree(vi);
+                vi = nullptr;
+            }
+        }
         if (!vi) {
             char message[128];
             std::snprintf(message, sizeof message, "no OpenGL visual '%s' on",
@@ -205,14 +243,11 @@ int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize) {
             return FailOnDisplay(error, errorSize, message, DisplayString(d));
         }
         t->window = CreateOwnWindow(t, vi, front.geometry);
-        if (!t->window) {
-            XFree(vi);
-            return Fail(error, errorSize, "cannot create a window", 0);
-        }
+        XFree(vi);
+        if (!t->window) return Fail(error, errorSize, "cannot create a window", 0);
         t->ownWindow = 1;
     }
-    t->context = glXCreateContext(d, vi, nullptr, True);
-    XFree(vi);
+    t->context = glXCreateNewContext(d, config, GLX_RGBA_TYPE, nullptr, True);
     if (!t->context) return Fail(error, errorSize, "cannot create an OpenGL context", 0);
     if (!glXMakeCurrent(d, t->window, t->context) || windowLost)
         return Fail(error, errorSize, "cannot draw with OpenGL on window", t->window);

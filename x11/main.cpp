@@ -182,6 +182,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error);
         return 1;
     }
+    // Whatever depth and stencil bits the window's configuration brings, nothing reads them.
+    renderer.colourClearOnly = 1;
     if (front.fps) StartFpsOverlay(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
     FindMonitors(glxTarget.display, glxTarget.window, glxTarget.width, glxTarget.height);
     BuildScene();
