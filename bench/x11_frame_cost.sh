@@ -106,7 +106,7 @@ for size in "${sizes[@]}"; do
   veltrine_start_xvfb "${size}x24"
   server=${veltrine_session_pids[-1]}
   # One client stays connected off-screen, so that the server never resets between runs.
-  "$keeper" 1x1+9000+9000 >/dev/null &
+  "$keeper" 1x1+9000+9000 >/dev/null 2>&1 &
   veltrine_session_pids+=($!)
   veltrine_init_wineprefix "$root/build/bench-wineprefix"
   # A persistent server, so that both runs of the module start alike.
