@@ -4,11 +4,10 @@
 
 #include <X11/Xutil.h>
 
-#include "x11/raster_threads.h"
-
 #include <cstdio>
 #include <cstring>
 
+#include "x11/raster_threads.h"
 #include "x11/visual_choice.h"
 
 GlxTarget glxTarget = {};
