@@ -467,13 +467,14 @@ constexpr INT_PTR kGaveUp = 99;
 INT_PTR CALLBACK ScriptedDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     const INT_PTR handled = ScreenSaverConfigureDialog(dialog, message, wParam, lParam);
     if (message == WM_INITDIALOG) {
-        // Timers fire only on an empty queue, so after the dialog manager has shown the dialog.
         SetTimer(dialog, kStartTimer, 10, nullptr);
         SetTimer(dialog, kGiveUpTimer, 10000, nullptr);
     } else if (message == WM_TIMER && wParam == kStartTimer) {
+        // The dialog manager shows the dialog when its queue first runs empty, and on a busy
+        // machine a tick can come before that; a dialog that never shows and activates ends
+        // with kGaveUp, which no test accepts.
+        if (!IsWindowVisible(dialog) || GetActiveWindow() != dialog) return handled;
         KillTimer(dialog, kStartTimer);
-        EXPECT_TRUE(IsWindowVisible(dialog));
-        EXPECT_EQ(GetActiveWindow(), dialog);
         runningScript(dialog);
     } else if (message == WM_TIMER && wParam == kGiveUpTimer) {
         EndDialog(dialog, kGaveUp);
