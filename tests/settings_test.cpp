@@ -47,7 +47,7 @@ TEST(Settings, KeepInLimitsMovesCountAndDelayToTheNearestLimit) {
     }
 }
 
-// The table against the spec's table of the settings: registry names in the order of loading
+// The table as the store and the dialog know it: registry names in the order of loading
 // and saving, each with its own field, default and the dialog's range.
 TEST(SettingsTable, OneEntryPerFieldInTheStoresOrder) {
     struct Expected {
