@@ -88,15 +88,40 @@ static int ParseVisual(const char* text, VisualRequest* out) {
     return 1;
 }
 
-// The X protocol's limit on a window's side.
+// The X protocol's limits on a window's side and on its position, which it carries in 16
+// bits: an offset beyond them would wrap round to some place off every screen.
 static constexpr unsigned kMaxWindowSide = 32767;
+static constexpr int kMinWindowOffset = -32768;
+static constexpr int kMaxWindowOffset = 32767;
+
+static int IsWindowOffset(int offset) {
+    return offset >= kMinWindowOffset && offset <= kMaxWindowOffset;
+}
+
+// Non-zero when no number in the text is beyond a 16-bit offset. Xlib reads the numbers of a
+// geometry into an int with no test of overflow, so a longer one would come back wrapped.
+static int NumbersFitSixteenBits(const char* text) {
+    long value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') {
+            value = 0;
+            continue;
+        }
+        value = value * 10 + (*p - '0');
+        if (value > -static_cast<long>(kMinWindowOffset)) return 0;
+    }
+    return 1;
+}
 
 static int ParseGeometry(const char* text, OwnGeometry* out) {
+    if (!NumbersFitSixteenBits(text)) return 0;
     OwnGeometry g = {};
     g.mask = XParseGeometry(text, &g.x, &g.y, &g.width, &g.height);
     if (g.mask == 0) return 0;
     if ((g.mask & WidthValue) && (g.width == 0 || g.width > kMaxWindowSide)) return 0;
     if ((g.mask & HeightValue) && (g.height == 0 || g.height > kMaxWindowSide)) return 0;
+    if ((g.mask & XValue) && !IsWindowOffset(g.x)) return 0;
+    if ((g.mask & YValue) && !IsWindowOffset(g.y)) return 0;
     *out = g;
     return 1;
 }
