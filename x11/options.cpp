@@ -159,16 +159,16 @@ struct FlagOption {
 };
 
 static const FlagOption kFlagOptions[] = {
-    {"root", &FrontOptions::root, 1},
-    {"window", &FrontOptions::root, 0},
-    {"fps", &FrontOptions::fps, 1},
-    {"no-fps", &FrontOptions::fps, 0},
-    {"h", &FrontOptions::help, 1},
-    {"help", &FrontOptions::help, 1},
-    {"version", &FrontOptions::version, 1},
+    {.name = "root", .field = &FrontOptions::root, .value = 1},
+    {.name = "window", .field = &FrontOptions::root, .value = 0},
+    {.name = "fps", .field = &FrontOptions::fps, .value = 1},
+    {.name = "no-fps", .field = &FrontOptions::fps, .value = 0},
+    {.name = "h", .field = &FrontOptions::help, .value = 1},
+    {.name = "help", .field = &FrontOptions::help, .value = 1},
+    {.name = "version", .field = &FrontOptions::version, .value = 1},
     // XScreenSaver's request for a colormap of the program's own: the own window always has
     // one, and a window named by id or the root keeps the colormap it has.
-    {"install", nullptr, 0},
+    {.name = "install", .field = nullptr, .value = 0},
 };
 
 // The program's options that take a value: how each reads it, and the refusal of a bad one.
@@ -179,9 +179,11 @@ struct ValueOption {
 };
 
 static const ValueOption kValueOptions[] = {
-    {"window-id", TakeWindowId, "not a window id:"}, {"frames", TakeFrames, "not a number:"},
-    {"display", TakeDisplay, "not a display name:"}, {"visual", TakeVisual, "not a visual:"},
-    {"geometry", TakeGeometry, "not a geometry:"},
+    {.name = "window-id", .take = TakeWindowId, .refusal = "not a window id:"},
+    {.name = "frames", .take = TakeFrames, .refusal = "not a number:"},
+    {.name = "display", .take = TakeDisplay, .refusal = "not a display name:"},
+    {.name = "visual", .take = TakeVisual, .refusal = "not a visual:"},
+    {.name = "geometry", .take = TakeGeometry, .refusal = "not a geometry:"},
 };
 
 // Puts a one-line message into the caller's buffer; always fails.
