@@ -63,6 +63,8 @@ const kCases = [
     frame: 900,
     settings: { count: 300, edgewidth: 1, 'rotate-z': 1 },
   },
+  // The page's largest N, reached by the model's steps alone.
+  { name: 'largest-frame', size: [400, 300], frame: 200000, settings: { count: 300, 'rotate-y': 1 } },
   // Drawn first at `from`, then again at the new size.
   { name: 'resized', from: [640, 480], size: [400, 300], frame: 250, settings: { 'rotate-x': 1 } },
   {
