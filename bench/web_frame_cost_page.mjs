@@ -6,14 +6,15 @@
 // result also holds a hash of the last frame's pixels, which must be the same in both.
 import * as model from '../web/model.mjs';
 import {
+  advanceSpin,
   createRenderer,
   drawScene,
-  advanceSpin,
+  kVertexFloats,
   linkProgram,
   pointAttributes,
+  renderer,
   setProjection,
   writeVertices,
-  renderer,
 } from '../web/renderer.mjs';
 
 // The floor's frames: the vertices of every timed frame, worked out ahead, and a view of
@@ -24,7 +25,7 @@ function floorFrames(gl, m, settings, warmUp, frames) {
     model.advanceScene(m);
     advanceSpin();
     const n = writeVertices(m.elements, m.count, settings);
-    if (f >= warmUp) views.push({ data: renderer.vertices.slice(0, n * 8), vertices: n });
+    if (f >= warmUp) views.push({ data: renderer.vertices.slice(0, n * kVertexFloats), vertices: n });
   }
   const program = linkProgram(gl);
   const buffer = gl.createBuffer();

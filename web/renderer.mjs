@@ -18,12 +18,12 @@ const kOutlineGrey = Math.fround(0.6);
 // alpha (the order of Element's fields).
 const kElementFloats = 9;
 // Per vertex: x, y, z, w in clip space, then red, green, blue, alpha.
-const kVertexFloats = 8;
+export const kVertexFloats = 8;
 // An element's outline comes first, each edge as two triangles, then its filled square as
 // two; later elements cover earlier ones.
 const kOutlineVertices = 4 * 6;
 const kFillVertices = 6;
-export const kMaxVerticesPerElement = kOutlineVertices + kFillVertices;
+const kMaxVerticesPerElement = kOutlineVertices + kFillVertices;
 
 const kVertexShader = `
 attribute vec4 position;
@@ -248,7 +248,7 @@ export function writeVertices(elements, count, s) {
 
 // The first `vertices` vertices of renderer.vertices; a new view only when their number
 // changes, so a frame makes no garbage.
-export function uploadView(vertices) {
+function uploadView(vertices) {
   if (renderer.upload.length !== vertices * kVertexFloats)
     renderer.upload = renderer.vertices.subarray(0, vertices * kVertexFloats);
   return renderer.upload;
