@@ -267,8 +267,8 @@ test('without JavaScript the page says what it needs', async () => {
 });
 
 // The heap profiler samples every allocation, also those collected since; once the code is
-// warm, none may come from advancing and drawing a frame (the refresh's own time stamp is
-// the browser's).
+// warm, none may come from a refresh, where the model advances and a frame is drawn. The
+// whole refresh counts: the profile loses the frames of functions the compiler inlined.
 test('a frame makes no garbage', async () => {
   const page = await open('count=300&addedges=1&rotate-x=1&rotate-y=1&delay=1', { frames: 600 });
   await page.send('HeapProfiler.enable');
@@ -283,17 +283,19 @@ test('a frame makes no garbage', async () => {
   const frames = (await page.evaluate('veltrinePage.frames')) - f0;
   const { profile } = await page.send('HeapProfiler.stopSampling');
   await page.close();
-  let inFrame = 0, timer = 0;
-  const walk = (node, underFrame, underTimer) => {
+  let inRefresh = 0;
+  const where = new Set();
+  const walk = (node, path) => {
     const name = node.callFrame.functionName;
-    underFrame ||= name === 'drawFrame';
-    underTimer ||= name === 'onRefresh';
-    if (underFrame) inFrame += node.selfSize;
-    else if (underTimer) timer += node.selfSize;
-    for (const child of node.children) walk(child, underFrame, underTimer);
+    const under = path || (name === 'onRefresh' ? name : '');
+    if (under && node.selfSize) {
+      inRefresh += node.selfSize;
+      where.add(`${name || '(anonymous)'}:${node.callFrame.lineNumber}`);
+    }
+    for (const child of node.children) walk(child, under);
   };
-  walk(profile.head, false, false);
-  console.log(`${frames} frames: ${inFrame} bytes sampled in advancing and drawing, ${timer} in the timer`);
+  walk(profile.head, '');
+  console.log(`${frames} frames: ${inRefresh} bytes sampled in the refreshes`);
   assert.ok(frames > 20, `only ${frames} frames`);
-  assert.equal(inFrame, 0);
+  assert.equal(inRefresh, 0, `allocated in ${[...where].join(', ')}`);
 });
