@@ -34,6 +34,22 @@ const Signal* Row(int row) {
     return s;
 }
 
+// A constant signal in one of the scene's root slots for as long as it lives; then the
+// build's own root goes back, so the scene never keeps the address of a test's local.
+struct StandInRoot {
+    Signal*& slot;
+    Signal* const built;
+    Signal signal{};
+    StandInRoot(Signal*& rootSlot, int32_t value) : slot(rootSlot), built(rootSlot) {
+        signal.kind = Constant;
+        signal.constant.value = value;
+        slot = &signal;
+    }
+    ~StandInRoot() { slot = built; }
+    StandInRoot(const StandInRoot&) = delete;
+    StandInRoot& operator=(const StandInRoot&) = delete;
+};
+
 int ChainLength() {
     int n = 0;
     for (const Signal* s = signalEngine.chain.first; s; s = s->next)
@@ -123,9 +139,7 @@ TEST_F(SceneTest, HeightsStandInAColumnFromMinusOne) {
 
 TEST_F(SceneTest, HueBecomesColour) {
     BuildScene();
-    Signal hue{};
-    hue.kind = Constant;
-    scene.hueRoot = &hue;
+    StandInRoot hue(scene.hueRoot, 0);
     const struct {
         int32_t hue;
         float red, green, blue;
@@ -146,7 +160,7 @@ TEST_F(SceneTest, HueBecomesColour) {
         {INT32_MAX, 0, 0, 1},
     };
     for (const auto& c : cases) {
-        hue.constant.value = c.hue;
+        hue.signal.constant.value = c.hue;
         AdvanceScene();
         const Element& e = scene.elements[3];
         EXPECT_FLOAT_EQ(e.red, c.red) << c.hue;
@@ -158,18 +172,13 @@ TEST_F(SceneTest, HueBecomesColour) {
 
 TEST_F(SceneTest, AngleIsRoundedToSinglePrecisionBeforeTheCosine) {
     BuildScene();
-    Signal angle{}, radius{};
-    angle.kind = radius.kind = Constant;
-    angle.constant.value = 9000;
-    radius.constant.value = 1000;
-    scene.angleRoot = &angle;
-    scene.radiusRoot = &radius;
+    StandInRoot angle(scene.angleRoot, 9000), radius(scene.radiusRoot, 1000);
     AdvanceScene();
     EXPECT_EQ(scene.elements[0].y, 1.0f);
     EXPECT_NEAR(scene.elements[0].x, -4.37e-8, 0.01e-8);
 
     // The scale from hundredths of a degree is 3.14159265 / 18000 in double precision.
-    angle.constant.value = 1;
+    angle.signal.constant.value = 1;
     AdvanceScene();
     EXPECT_EQ(scene.elements[0].x, static_cast<float>(std::cos(static_cast<double>(
                                        static_cast<float>(0.00017453292500000002)))));
