@@ -18,7 +18,8 @@ and on testing, which has no Wine, `test.sh native` alone, for both users. --onc
 test.sh once instead of twice. Up to N machines (default 2) run at once.
 DIR (default: $VELTRINE_BUILD_ROOT/check-fresh, else build/check-fresh) receives logs/,
 screenshots/ and the chroots, which are removed at the end unless --keep is given.
-Needs root (debootstrap, chroot, mounts) and the network to Debian's archive.
+Needs root (debootstrap, chroot, mounts), the network to Debian's archive and about 10 GB
+of disk for each machine that runs.
 USAGE
 }
 
@@ -76,9 +77,11 @@ unmount_machine() {
   done
 }
 
-# in_tmp ROOT: the names in the chroot's /tmp, sorted.
+# in_tmp ROOT: the names in the chroot's /tmp, sorted; without the folders of X's and ICE's
+# sockets, which a booted machine has from its start (systemd-tmpfiles) and a chroot gets
+# from the first X server.
 in_tmp() {
-  find "$1/tmp" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort
+  find "$1/tmp" -mindepth 1 -maxdepth 1 ! -name .X11-unix ! -name .ICE-unix -printf '%f\n' | sort
 }
 
 # Inside a private mount namespace: mount, run the commands as USER in the chroot through a
@@ -98,6 +101,9 @@ if $inner; then
     code=0
     chroot "$machine" runuser -l "$user" -c "cd '$clone' && $command" </dev/null >"$log" 2>&1 || code=$?
     took=$(($(date +%s) - start))
+    # The downloaded packages are all installed by now; a machine holds about 10 GB without
+    # them, and several run at once.
+    chroot "$machine" apt-get clean || true
     summary=$(grep -E '^all suites:' "$log" | tail -n1) || true
     [ -n "$summary" ] || summary=$(grep -v '^ *$' "$log" | tail -n1) || true
     printf '%-18s %-24s exit %-3s %5ss  %s\n' "$tag" "$command" "$code" "$took" "$summary"
@@ -246,14 +252,19 @@ for release in "${releases[@]}"; do
     runs+=("$release sudo-user newcomer $(IFS='|' && echo "${tests[*]}")|./scripts/run.sh|./scripts/run.sh /c")
   fi
 done
+# free_gb: the free space where the machines go, in GB.
+free_gb() {
+  df -P -BG "$dir" | awk 'NR == 2 { sub(/G$/, "", $4); print $4 }'
+}
 running=0
 for run in "${runs[@]}"; do
   read -r release name user commands <<<"$run"
   IFS='|' read -r -a command_list <<<"$commands"
-  if [ "$running" -ge "$jobs" ]; then
+  # Another machine starts only while there is room for it (about 10 GB each).
+  while [ "$running" -ge "$jobs" ] || { [ "$running" -gt 0 ] && [ "$(free_gb)" -lt 14 ]; }; do
     wait -n || true
     running=$((running - 1))
-  fi
+  done
   rm -f "$logs/$release-$name.status"
   scenario "$release" "$name" "$user" "${command_list[@]}" | tee -a "$logs/summary.txt" &
   running=$((running + 1))
