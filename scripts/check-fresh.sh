@@ -205,7 +205,7 @@ make_machine() {
     chmod 440 "$machine/etc/sudoers.d/$user"
     clone=/home/$user/VeltrineW32
   fi
-  git clone --quiet --no-hardlinks "$root" "$machine$clone" >>"$logs/$1-$2-machine.log" 2>&1
+  git clone --quiet --no-hardlinks "$dir/source" "$machine$clone" >>"$logs/$1-$2-machine.log" 2>&1
   chroot "$machine" chown -R "$user:" "$clone"
   echo "$clone"
 }
@@ -228,7 +228,10 @@ scenario() {
 
 tests=(./scripts/test.sh ./scripts/test.sh)
 $once && tests=(./scripts/test.sh)
-echo "commit under test: $(git -C "$root" log -1 --format='%h %s'); archive $mirror"
+# Every machine gets the same commit, however the checkout moves on while they run.
+rm -rf "$dir/source"
+git clone --quiet --no-hardlinks "$root" "$dir/source"
+echo "commit under test: $(git -C "$dir/source" log -1 --format='%h %s'); archive $mirror"
 : >"$logs/summary.txt"
 # Every release's base first (they are small), then the machines, at most $jobs at once.
 pids=()
@@ -280,6 +283,7 @@ if ! $keep; then
     rmdir "$dir/$release" 2>/dev/null || true
   done
 fi
+rm -rf "$dir/source"
 rmdir "$TMPDIR" 2>/dev/null || true
 echo "== summary"
 sort -s -k1,1 "$logs/summary.txt"
