@@ -27,6 +27,8 @@ packages=(
   libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
   # checking the shell scripts
   shellcheck
+  # the fuzz targets: clang's libFuzzer and sanitizer runtimes
+  libclang-rt-dev
 )
 
 missing=()
