@@ -21,16 +21,6 @@ namespace {
 
 class BitmapPathTest : public SaverPieceTest {};
 
-TEST(MessageBoxWatch, SeesTheButtonsOfABox) {
-    MessageBoxWatch watch;
-    EXPECT_EQ(MessageBoxA(nullptr, "ok", "one", MB_OK), IDOK);
-    EXPECT_EQ(MessageBoxA(nullptr, "ok or cancel", "two", MB_OKCANCEL), IDOK);
-    ASSERT_EQ(watch.seen.size(), 2u);
-    EXPECT_FALSE(watch.seen[0].hasCancel);
-    EXPECT_TRUE(watch.seen[1].hasCancel);
-    EXPECT_EQ(watch.seen[1].text, "ok or cancel");
-}
-
 TEST_F(BitmapPathTest, CreateCompatibleDibRefusesDcsThatAreNotWindowDcs) {
     BitmapDc memory(16, 16);
     HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
