@@ -6,7 +6,7 @@
 veltrine_gtest(pixel_format_test win32/pixel_format_test.cpp win32/gdi_fixtures.cpp
                LIBS veltrine_saver)
 veltrine_gtest(bitmap_path_test win32/bitmap_path_test.cpp win32/gdi_fixtures.cpp
-               win32/message_box_watch.cpp win32/gdi_facts.cpp
+               win32/message_box_watch.cpp win32/gdi_facts.cpp win32/import_hook.cpp
                LIBS veltrine_saver)
 set_tests_properties(bitmap_path_test PROPERTIES TIMEOUT 120)
 add_test(NAME bitmap_path_8bit
