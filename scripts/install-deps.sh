@@ -18,8 +18,9 @@ packages=(
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   util-linux
-  # packages: the Debian package (dpkg-shlibdeps, lintian) and the Windows archive
-  dpkg-dev lintian zip unzip
+  # packages: the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts,
+  # whose own dependencies are few without its recommendations) and the Windows archive
+  dpkg-dev lintian devscripts zip unzip
   # the web edition: the model for WebAssembly, the page's bundle, its tests in a browser
   clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   esbuild nodejs chromium
@@ -48,5 +49,5 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 # Through env, since sudo does not pass the caller's environment on.
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -qq
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
