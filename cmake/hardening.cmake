@@ -7,8 +7,13 @@
 # it. _FORTIFY_SOURCE is raised to 3 where the compiler and C library know that level.
 # The sanitizer build does without: its runtime replaces the very functions that fortifying
 # checks.
+# VELTRINE_HARDENED says whether this build's programs get it, for the package's test.
+set(VELTRINE_HARDENED OFF)
 if(VELTRINE_WINDOWS OR VELTRINE_SANITIZE)
   return()
+endif()
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(VELTRINE_HARDENED ON)
 endif()
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)

@@ -5,7 +5,8 @@
 # entry for its version, no lintian errors and no hardening tag even with --pedantic, and
 # dpkg installing it into a scratch root (where it runs) and removing it again without a
 # trace.
-# Usage: deb_check.sh DEB VERSION SOURCE_DIR
+# Usage: deb_check.sh DEB VERSION SOURCE_DIR HARDENED (1 for a build with hardening; the
+# sanitizer build has none)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../scripts/screen-lib.sh
@@ -15,6 +16,7 @@ source "$here/elf_checks.sh"
 deb=$1
 version=$2
 src=$3
+hardened=$4
 arch=$(dpkg --print-architecture)
 
 [ "$(basename "$deb")" = "veltrine_${version}_${arch}.deb" ] || fail "package name $(basename "$deb")"
@@ -69,7 +71,9 @@ grep -q '^  \* ' "$work/changelog" || fail "the change log lists no changes"
 # function with a frame large enough to need probes, which the program may not have; the
 # marks of control-flow protection reach the program only when the C library's own start
 # files carry them too (Debian 12's do not), so there the compiler's flag has to do.
-if command -v hardening-check >/dev/null; then
+if [ "$hardened" != 1 ]; then
+  echo "a build without hardening: hardening-check left out"
+elif command -v hardening-check >/dev/null; then
   hardening-check "$program" >"$work/hardening" 2>&1 || true
   sed 1d "$work/hardening"
   start_files_marked=1
@@ -104,12 +108,14 @@ done
 
 if command -v lintian >/dev/null; then
   # lintian warns about running as root; that is no finding about the package.
-  lintian --pedantic --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian found errors"
+  # Its hardening tags are informational ones, shown with --display-info.
+  lintian --pedantic --display-info --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian found errors"
   grep -v 'running with root privileges' "$work/lintian" || true
-  if grep -E '^[EWIPX]: [^ ]+: hardening-' "$work/lintian"; then
+  if [ "$hardened" = 1 ] && grep -qE '^[EWIPX]: [^ ]+: hardening-' "$work/lintian"; then
     fail "lintian reports the program's hardening"
   fi
-  echo "lintian --pedantic: $(grep -c '^E:' "$work/lintian" || true) errors, $(grep -c '^W:' "$work/lintian" || true) warnings"
+  echo "lintian --pedantic --display-info: $(grep -c '^E:' "$work/lintian" || true) errors," \
+    "$(grep -c '^W:' "$work/lintian" || true) warnings, $(grep -cE '^[IP]:' "$work/lintian" || true) notes"
 else
   fail "lintian is not installed (scripts/install-deps.sh installs it)"
 fi
