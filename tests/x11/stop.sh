@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How veltrine ends and when it rests: SIGTERM, SIGINT and SIGHUP (it dies by the signal,
-# nothing leaked), the end of its window, an X error while it draws (exit 1 with a message), Escape and q in its own window;
-# no drawing while unmapped or covered.
+# nothing leaked), the end of its window, an X error while it draws (exit 1 with a
+# message), Escape and q in its own window; no drawing while unmapped or covered.
 # shellcheck source=../../scripts/screen-lib.sh
 source "$(dirname "$0")/../../scripts/screen-lib.sh"
 x11_test "$@"
@@ -69,6 +69,19 @@ for signal in INT HUP; do
   kill "$win_pid"
   wait "$win_pid" 2>/dev/null || true
 done
+
+# The leak checker still reports a leak of the program's own, with the system libraries'
+# memory left out: here one block lost on its way into XOpenDisplay.
+if [ ${#checker[@]} -gt 0 ]; then
+  open_test_window 200x150+0+0
+  rc=0
+  GALLIUM_DRIVER=softpipe LD_PRELOAD=$VELTRINE_LEAK_INJECTION timeout 60 "${checker[@]}" \
+    "$veltrine" --window-id "$win" --frames 3 2>"$work/stderr" || rc=$?
+  { [ "$rc" -eq 42 ] && grep -q 'definitely lost' "$work/leaks.log"; } ||
+    fail "a leak of the program's own: exit code $rc, not 42; $(head -c 2000 "$work/leaks.log")"
+  kill "$win_pid"
+  wait "$win_pid" 2>/dev/null || true
+fi
 
 # The target window goes away: its owner ends, the server destroys it.
 open_test_window 200x150+0+0
