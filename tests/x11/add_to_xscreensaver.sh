@@ -7,8 +7,8 @@
 # exit code 1 and left as it was.
 # Usage: add_to_xscreensaver.sh SOURCE_DIR
 set -euo pipefail
-# shellcheck source=../../scripts/screen-lib.sh
-source "$1/scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 tool=$1/x11/veltrine-add-to-xscreensaver.sh
 app_defaults=/etc/X11/app-defaults/XScreenSaver
 [ -r "$app_defaults" ] || { echo "no XScreenSaver app-defaults: skipped"; exit 77; }

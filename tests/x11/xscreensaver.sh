@@ -5,14 +5,15 @@
 # again; the settings GUI then lists it, reads the installed veltrine.xml without complaint
 # and runs the installed program as the preview in its own window, and the daemon, told to
 # activate, runs the installed `veltrine -root` on the screen and logs that it ended by
-# SIGTERM when the daemon stops it. XScreenSaver refuses to run
-# programs as root, so a root run goes through a throwaway user made here (and removed
-# again). The package is installed into a scratch folder anyone may read, since the build may
-# lie where only its owner can enter (a clone under /root).
+# SIGTERM when the daemon stops it. XScreenSaver refuses to run programs as root, so a root
+# run goes through a throwaway user made here (and removed again). The package is installed
+# into a scratch folder anyone may read, since the build may lie where only its owner can
+# enter (a clone under /root).
 # Usage: xscreensaver.sh VELTRINE TEST_WINDOW RENDER PATH_REDIRECT_LIBRARY DEB (no DEB where
 # there is no dpkg: skipped)
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 redirect=$4
 deb=${5:-}
