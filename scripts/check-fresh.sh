@@ -108,6 +108,8 @@ if $inner; then
     # The downloaded packages are all installed by now; a machine holds about 10 GB without
     # them, and several run at once.
     chroot "$machine" apt-get clean || true
+    # In the compressed image, the freed blocks go back to the disk at once.
+    if [ "$(stat -f -c %T "$machine")" = btrfs ]; then fstrim "$machine" || true; fi
     summary=$(grep -E '^all suites:' "$log" | tail -n1) || true
     [ -n "$summary" ] || summary=$(grep -v '^ *$' "$log" | tail -n1) || true
     printf '%-18s %-24s exit %-3s %5ss  %s\n' "$tag" "$command" "$code" "$took" "$summary"
