@@ -5,8 +5,8 @@
 # Usage: install_prefix.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../scripts/screen-lib.sh
-source "$here/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$here/../test-lib.sh"
 # shellcheck source=elf_checks.sh
 source "$here/elf_checks.sh"
 build=$1
@@ -17,9 +17,11 @@ cmake --install "$build" --prefix "$prefix" --component veltrine >"$work/install
   { cat "$work/install.log"; fail "cmake --install failed"; finish; }
 (cd "$prefix" && find . -type f | sort) >"$work/files"
 sort >"$work/expected" <<'FILES'
+./bin/veltrine-add-to-xscreensaver
 ./libexec/xscreensaver/veltrine
 ./share/xscreensaver/config/veltrine.xml
-./share/man/man6/veltrine.6
+./share/man/man1/veltrine-add-to-xscreensaver.1
+./share/man/man6/veltrine.6x
 FILES
 diff -u "$work/expected" "$work/files" || fail "the install put other files below the prefix"
 program=$prefix/libexec/xscreensaver/veltrine
