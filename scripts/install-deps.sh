@@ -20,6 +20,8 @@ packages=(
   util-linux
   # packages: the Debian package (dpkg-shlibdeps, lintian) and the Windows archive
   dpkg-dev lintian zip unzip
+  # the Windows module's icon and installer package, and reading its resources back
+  icoutils wixl python3-pefile
   # the web edition: the model for WebAssembly, the page's bundle, its tests in a browser
   clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   esbuild nodejs chromium
@@ -49,4 +51,4 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 # Through env, since sudo does not pass the caller's environment on.
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
