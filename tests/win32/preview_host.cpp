@@ -12,9 +12,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     host.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     host.lpszClassName = "PreviewHostWindow";
     if (!RegisterClassA(&host)) return 1;
-    HWND window = CreateWindowExA(0, host.lpszClassName, "preview host",
-                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 320, 240, nullptr,
-                                  nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExA(0, host.lpszClassName, "preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
+                        40, 320, 240, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     std::printf("%lu\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
     std::fflush(stdout);
