@@ -4,7 +4,7 @@
 # installs the module as VeltrineW32.scr into the system folder for all users, with an Apps &
 # Features entry and a Start-menu shortcut to the settings dialog. The product code comes from
 # the version and architecture, and the files enter the package dated SOURCE_DATE_EPOCH
-# (default: the checkout's last commit); two runs differ only in what wixl sets itself in the
+# (default: the release date, VELTRINE_RELEASE_DATE in CMakeLists.txt); two runs differ only in what wixl sets itself in the
 # summary information: the package code, new at every run, and the creation time.
 # Usage: scripts/windows-msi.sh VERSION ARCH MODULE ICON OUT_DIR
 set -euo pipefail
@@ -28,8 +28,11 @@ for f in "$module" "$icon"; do
 done
 command -v wixl >/dev/null || { echo "windows-msi: wixl not found; scripts/install-deps.sh installs it" >&2; exit 1; }
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) ||
-    { echo "windows-msi: set SOURCE_DATE_EPOCH (no git history here)" >&2; exit 1; }
+  release_date=$(sed -nE 's/^set\(VELTRINE_RELEASE_DATE ([0-9]{4}-[0-9]{2}-[0-9]{2})\)$/\1/p' "$root/CMakeLists.txt")
+  if [ -z "$release_date" ] || ! SOURCE_DATE_EPOCH=$(date -u -d "$release_date 00:00:00" +%s); then
+    echo "windows-msi: no VELTRINE_RELEASE_DATE in $root/CMakeLists.txt; set SOURCE_DATE_EPOCH" >&2
+    exit 1
+  fi
 fi
 manufacturer=$(sed -n 's/^Copyright \(([cC]) \)\{0,1\}[0-9, -]* //p' "$root/LICENSE" | head -n1)
 [ -n "$manufacturer" ] || { echo "windows-msi: LICENSE names no copyright holder" >&2; exit 1; }
