@@ -30,6 +30,8 @@ native_packages=(
   dpkg-dev lintian fakeroot zip unzip
   # checking the shell scripts
   shellcheck
+  # the sanitizer build's fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # the program's icon, made from a rendered frame (also the Windows module's)
   icoutils
 )
