@@ -44,6 +44,15 @@ msiexec() {
   timeout 120 "$wine64" msiexec "$@" >/dev/null 2>&1
 }
 windows_path() { echo "Z:${1//\//\\}"; }
+# wait_lit_screen: waits up to ten seconds until the screen, black without windows, shows
+# something; a window that is still being mapped cannot be read by itself.
+wait_lit_screen() {
+  for _ in $(seq 100); do
+    capture root "$work/screen.png" 2>/dev/null && [ "$(lit_pixels "$work/screen.png")" -gt 0 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 files_now() { find "$prefix/drive_c" | sort; }
 installed=$prefix/drive_c/windows/system32/VeltrineW32.scr
 
@@ -75,7 +84,7 @@ if [ -z "$shortcut" ]; then
 else
   timeout 30 "$wine64" start /unix "$shortcut" >/dev/null 2>&1 &
   track $!
-  if dialog=$(wait_for_window 'VeltrineW32 Properties' 15) && wait_lit "$dialog"; then
+  if wait_for_window 'VeltrineW32 Properties' 15 >/dev/null && wait_lit_screen; then
     capture root "$out/shortcut-dialog.png"
     echo "the shortcut opened the dialog ($out/shortcut-dialog.png)"
     xdotool key Escape
@@ -100,7 +109,7 @@ else
 fi
 
 # A user's settings, which the uninstall keeps.
-wine reg add "$key" /v count /t REG_DWORD /d 77 /f >/dev/null 2>&1
+"$wine64" reg add "$key" /v count /t REG_DWORD /d 77 /f >/dev/null 2>&1
 
 # A higher version replaces this one; the older one then refuses, as does the 32-bit package.
 bumped=${version%.*}.$((${version##*.} + 1))
@@ -128,6 +137,6 @@ msiexec /x "$(windows_path "$work/VeltrineW32-$bumped-x64.msi")" /qn || fail "ms
 # Windows Installer's own cache folder may stay, empty.
 files_now | grep -vx "$prefix/drive_c/windows/Installer" >"$work/after"
 diff "$work/before" "$work/after" >"$work/left" || fail "the uninstall left files: $(grep '^>' "$work/left" | tr '\n' ' ')"
-settings=$(wine reg query "$key" /v count 2>&1)
+settings=$("$wine64" reg query "$key" /v count 2>&1)
 grep -q 0x4d <<<"$settings" || fail "the uninstall removed the user's settings: $settings"
 finish
