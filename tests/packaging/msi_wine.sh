@@ -5,7 +5,7 @@
 # package of a higher version replaces it, leaving one entry; an older package and the 32-bit
 # package refuse; a silent uninstall leaves no file behind and keeps the user's settings.
 # Usage: msi_wine.sh MSI MODULE ICON VERSION PREFIX SOURCE_DIR OUTPUT_DIR
-set -uo pipefail
+set -euo pipefail
 msi=$1
 module=$2
 icon=$3
@@ -13,8 +13,8 @@ version=$4
 prefix=$5
 src=$6
 out=$7
-# shellcheck source=../../scripts/screen-lib.sh
-source "$src/scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$src/tests/test-lib.sh"
 saver_test
 mkdir -p "$out"
 start_display 1024x768x24 || exit 1
@@ -29,7 +29,7 @@ wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 # entries: one line "KEY|DisplayVersion|Publisher|EstimatedSize" for each
 # Uninstall entry named VeltrineW32 in the prefix's registry, once the server has saved it.
 entries() {
-  wineserver -w
+  wineserver -w || true
   awk '/^\[/ { if (name == "\"VeltrineW32\"") print key "|" v "|" p "|" s
                key = $1; name = v = p = s = ""; next }
        /^"DisplayName"=/ { name = substr($0, 15) }
@@ -37,7 +37,7 @@ entries() {
        /^"Publisher"=/ { p = substr($0, 13) }
        /^"EstimatedSize"=/ { s = substr($0, 17) }
        END { if (name == "\"VeltrineW32\"") print key "|" v "|" p "|" s }' \
-    "$prefix/system.reg" | grep -F "CurrentVersion\\\\Uninstall\\\\"
+    "$prefix/system.reg" | grep -F "CurrentVersion\\\\Uninstall\\\\" || true
 }
 # msiexec ARGS...: the 64-bit msiexec; its exit code.
 msiexec() {
@@ -62,7 +62,7 @@ cmp -s "$installed" "$module" || fail "system32 holds no copy of the module"
 [ ! -e "$prefix/drive_c/windows/syswow64/VeltrineW32.scr" ] || fail "the module went to SysWOW64"
 entries >"$work/entries"
 [ "$(wc -l <"$work/entries")" = 1 ] || fail "$(wc -l <"$work/entries") Uninstall entries after the install"
-IFS='|' read -r entry shown_version publisher size <"$work/entries"
+IFS='|' read -r entry shown_version publisher size <"$work/entries" || true
 echo "Uninstall entry ${entry//\\\\/\\}: version $shown_version, publisher $publisher, size $size"
 [ "$shown_version" = "\"$version\"" ] || fail "DisplayVersion $shown_version"
 [ "$publisher" = "\"$(sed -n 's/^Copyright \(([cC]) \)\{0,1\}[0-9, -]* //p' "$src/LICENSE")\"" ] ||
@@ -70,8 +70,8 @@ echo "Uninstall entry ${entry//\\\\/\\}: version $shown_version, publisher $publ
 [ -n "$size" ] || fail "no EstimatedSize"
 # The icon Apps & Features shows: the package's, which Windows Installer keeps for the product
 # and names in the product's ProductIcon.
-product=$(grep -o '{[0-9A-F-]*}' <<<"$entry")
-product_icon=$(grep -o "^\"ProductIcon\"=\"[^\"]*${product}[^\"]*\"" "$prefix/system.reg" | head -n1)
+product=$(grep -o '{[0-9A-F-]*}' <<<"$entry" || true)
+product_icon=$(grep -o "^\"ProductIcon\"=\"[^\"]*${product}[^\"]*\"" "$prefix/system.reg" | head -n1 || true)
 icon_file=$(sed 's/^"ProductIcon"="\(.*\)"$/\1/; s/\\\\/\//g; s/^[Cc]:/drive_c/' <<<"$product_icon")
 if [ -z "$product_icon" ] || ! cmp -s "$prefix/$icon_file" "$icon"; then
   fail "the product's icon ($product_icon) is not the package's"
@@ -109,7 +109,7 @@ else
 fi
 
 # A user's settings, which the uninstall keeps.
-"$wine64" reg add "$key" /v count /t REG_DWORD /d 77 /f >/dev/null 2>&1
+"$wine64" reg add "$key" /v count /t REG_DWORD /d 77 /f >/dev/null 2>&1 || fail "reg add failed"
 
 # A higher version replaces this one; the older one then refuses, as does the 32-bit package.
 bumped=${version%.*}.$((${version##*.} + 1))
@@ -137,6 +137,6 @@ msiexec /x "$(windows_path "$work/VeltrineW32-$bumped-x64.msi")" /qn || fail "ms
 # Windows Installer's own cache folder may stay, empty.
 files_now | grep -vx "$prefix/drive_c/windows/Installer" >"$work/after"
 diff "$work/before" "$work/after" >"$work/left" || fail "the uninstall left files: $(grep '^>' "$work/left" | tr '\n' ' ')"
-settings=$("$wine64" reg query "$key" /v count 2>&1)
+settings=$("$wine64" reg query "$key" /v count 2>&1 || true)
 grep -q 0x4d <<<"$settings" || fail "the uninstall removed the user's settings: $settings"
 finish

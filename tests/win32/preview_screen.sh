@@ -3,17 +3,17 @@
 # handle of a window of another process (preview-host), looked at on the screen. The preview
 # fills the window with the animation, and the picture moves.
 # Usage: preview_screen.sh MODULE.scr PREVIEW_HOST.exe OUTPUT_DIR
-set -uo pipefail
+set -euo pipefail
 scr=$1
 host=$2
 out=$3
 mkdir -p "$out"
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 saver_test
 
-wine reg delete "$key" /f >/dev/null 2>&1
-wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
+wine reg delete "$key" /f >/dev/null 2>&1 || true
+wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1 || fail "reg add failed"
 timeout 60 wine "$host" >"$work/handle" &
 track $!
 for _ in $(seq 100); do [ -s "$work/handle" ] && break; sleep 0.1; done
