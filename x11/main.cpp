@@ -1,4 +1,5 @@
-// veltrine: the saver's animation as an XScreenSaver-compatible X11 program. The frames are
+// veltrine: the saver's animation as an XScreenSaver-compatible X11 program, or as a Wayland
+// client (wayland/) beside the compositor's idle daemon. The frames are
 // those of the Windows saver: every size change rebuilds the scene and sets the projection,
 // every tick of the `delay` timer advances the scene once and draws it once.
 #include <X11/Xutil.h>
@@ -16,6 +17,8 @@
 #include "settings/settings.h"
 #include "tools/standard_output.h"
 #include "veltrine_version.h"
+#include "wayland/wayland_client.h"
+#include "wayland/wayland_frames.h"
 #include "x11/fps_overlay.h"
 #include "x11/glx_target.h"
 #include "x11/monitors.h"
@@ -177,19 +180,34 @@ int main(int argc, char** argv) {
         return FinishStandardOutput("veltrine");
     }
     const sigset_t waitMask = CatchStopSignals();
-    XSetIOErrorHandler(OnDisplayLost);
-    if (!OpenGlxTarget(front, error, sizeof error)) {
-        std::fprintf(stderr, "%s\n", error);
-        return 1;
+    const int wayland = ChoosesWayland(front, std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    if (wayland) {
+        if (!OpenWaylandClient(std::getenv("WAYLAND_DISPLAY"), error, sizeof error)) {
+            std::fprintf(stderr, "%s\n", error);
+            return 1;
+        }
+    } else {
+        XSetIOErrorHandler(OnDisplayLost);
+        if (!OpenGlxTarget(front, error, sizeof error)) {
+            std::fprintf(stderr, "%s\n", error);
+            return 1;
+        }
     }
     // Whatever depth and stencil bits the window's configuration brings, nothing reads them.
     renderer.colourClearOnly = 1;
     if (front.fps) StartFpsOverlay(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
-    FindMonitors(glxTarget.display, glxTarget.window, glxTarget.width, glxTarget.height);
     BuildScene();
-    SetProjection(glxTarget.width, glxTarget.height);
-    const int code = RunFrames(front, waitMask);
-    ReleaseScene();
-    ReleaseGlxTarget();
+    int code;
+    if (wayland) {
+        code = RunWaylandFrames(front, waitMask, &stopRequested);
+        ReleaseScene();
+        ReleaseWaylandClient();
+    } else {
+        FindMonitors(glxTarget.display, glxTarget.window, glxTarget.width, glxTarget.height);
+        SetProjection(glxTarget.width, glxTarget.height);
+        code = RunFrames(front, waitMask);
+        ReleaseScene();
+        ReleaseGlxTarget();
+    }
     return code;
 }

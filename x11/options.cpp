@@ -19,7 +19,7 @@ void FormatUsage(char* text, size_t size) {
     std::snprintf(
         text, size,
         "usage: veltrine [-display host:display.screen] [-window | -root | -window-id ID] "
-        "[-install] [-visual VISUAL] [-geometry WxH+X+Y] [-[no-]fps] %s [-frames N] "
+        "[-install] [-visual VISUAL] [-geometry WxH+X+Y] [-wayland] [-[no-]fps] %s [-frames N] "
         "[-h | --help] [--version]\n"
         "Every option takes one dash or two; -delay is in microseconds.",
         settingsUsage);
@@ -138,6 +138,7 @@ static const FlagOption kFlagOptions[] = {
     {"window", &FrontOptions::root, 0},
     {"fps", &FrontOptions::fps, 1},
     {"no-fps", &FrontOptions::fps, 0},
+    {"wayland", &FrontOptions::wayland, 1},
     {"h", &FrontOptions::help, 1},
     {"help", &FrontOptions::help, 1},
     {"version", &FrontOptions::version, 1},
@@ -159,6 +160,21 @@ static const ValueOption kValueOptions[] = {
     {"geometry", TakeGeometry, "not a geometry:"},
 };
 
+// The options that name X11's windows, visuals and colormaps, which a Wayland client has not.
+static const char* const kXOnlyOptions[] = {"display", "root",     "window", "window-id",
+                                            "visual",  "geometry", "install"};
+
+static int IsXOnly(const char* name) {
+    for (const char* x : kXOnlyOptions)
+        if (std::strcmp(name, x) == 0) return 1;
+    return 0;
+}
+
+int ChoosesWayland(const FrontOptions& front, const char* waylandDisplay, const char* xDisplay) {
+    if (front.wayland) return 1;
+    return waylandDisplay && *waylandDisplay && !(xDisplay && *xDisplay) && !front.xOption;
+}
+
 // Puts a one-line message into the caller's buffer; always fails.
 static int Fail(char* error, size_t size, const OptionError& e) {
     std::snprintf(error, size, "veltrine: %s '%s' (try --help)", e.what, e.detail);
@@ -168,6 +184,7 @@ static int Fail(char* error, size_t size, const OptionError& e) {
 // Takes one of the program's own options; `e` says why when it fails.
 static int TakeFrontOption(ArgumentCursor* c, const OptionWord& w, FrontOptions* front,
                            OptionError* e) {
+    if (!front->xOption && IsXOnly(w.name)) front->xOption = w.text;
     for (const FlagOption& f : kFlagOptions) {
         if (std::strcmp(w.name, f.name) != 0) continue;
         if (!RefuseOptionValue(w, e)) return 0;
@@ -199,6 +216,8 @@ int ParseOptions(int argc, const char* const* argv, const char* saverWindow, Fro
         if (r == SettingOptionResult::kNotASetting && !TakeFrontOption(&c, w, front, &e))
             return Fail(error, errorSize, e);
     }
+    if (front->wayland && front->xOption)
+        return Fail(error, errorSize, OptionError{"-wayland cannot take the X11 option", front->xOption});
     if (front->root && !front->windowId && saverWindow && *saverWindow) {
         if (!ParseXId(saverWindow, &front->windowId))
             return Fail(error, errorSize,
