@@ -54,7 +54,8 @@ static EGLConfig ChooseConfig(EGLDisplay d) {
 int CreateEglWaylandContext(wl_display* display, char* error, size_t errorSize) {
     EglWaylandContext* c = &eglWaylandContext;
     c->display = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, display, nullptr);
-    if (c->display == EGL_NO_DISPLAY) return Fail(error, errorSize, "no EGL for the Wayland display");
+    if (c->display == EGL_NO_DISPLAY)
+        return Fail(error, errorSize, "no EGL for the Wayland display");
     EGLint major = 0, minor = 0;
     if (!eglInitialize(c->display, &major, &minor)) {
         c->display = EGL_NO_DISPLAY;
@@ -85,7 +86,8 @@ void ReleaseEglWaylandContext() {
 
 int FitEglWindow(EglWindow* w, wl_surface* surface, int width, int height) {
     if (w->window) {
-        if (w->width != width || w->height != height) wl_egl_window_resize(w->window, width, height, 0, 0);
+        if (w->width != width || w->height != height)
+            wl_egl_window_resize(w->window, width, height, 0, 0);
         w->width = width;
         w->height = height;
         return 1;

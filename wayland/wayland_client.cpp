@@ -63,13 +63,15 @@ static const xdg_wm_base_listener kWmBaseListener = {
 template <typename T>
 static T* Bind(wl_registry* r, uint32_t name, const wl_interface* interface, uint32_t offered,
                uint32_t wanted) {
-    return static_cast<T*>(wl_registry_bind(r, name, interface, offered < wanted ? offered : wanted));
+    return static_cast<T*>(
+        wl_registry_bind(r, name, interface, offered < wanted ? offered : wanted));
 }
 
 static void AddOutput(wl_registry* r, uint32_t name, uint32_t version) {
     WaylandClient& c = waylandClient;
     int slot = 0;
-    while (slot < kMaxWaylandOutputs && c.outputs[slot].output) ++slot;
+    while (slot < kMaxWaylandOutputs && c.outputs[slot].output)
+        ++slot;
     // Outputs beyond the renderer's monitors stay without a picture, as on X11.
     if (slot == kMaxWaylandOutputs) return;
     WaylandOutput* o = &c.outputs[slot];
@@ -85,7 +87,8 @@ static void OnGlobal(void*, wl_registry* r, uint32_t name, const char* interface
     if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
         c.compositor = Bind<wl_compositor>(r, name, &wl_compositor_interface, version, 4);
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
-        c.layerShell = Bind<zwlr_layer_shell_v1>(r, name, &zwlr_layer_shell_v1_interface, version, 4);
+        c.layerShell =
+            Bind<zwlr_layer_shell_v1>(r, name, &zwlr_layer_shell_v1_interface, version, 4);
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         c.wmBase = Bind<xdg_wm_base>(r, name, &xdg_wm_base_interface, version, 1);
         if (c.wmBase) xdg_wm_base_add_listener(c.wmBase, &kWmBaseListener, nullptr);
@@ -160,7 +163,8 @@ int OpenWaylandClient(const char* name, char* error, size_t errorSize) {
     if (wl_display_roundtrip(c.display) < 0 || wl_display_roundtrip(c.display) < 0)
         return Fail(error, errorSize, "lost the connection to");
     if (!c.compositor) return Fail(error, errorSize, "no compositor on");
-    if (!c.layerShell && !c.wmBase) return Fail(error, errorSize, "no layer shell and no xdg-shell on");
+    if (!c.layerShell && !c.wmBase)
+        return Fail(error, errorSize, "no layer shell and no xdg-shell on");
     ChooseRasterThreads(LargestOutput());
     char eglError[128];
     if (!CreateEglWaylandContext(c.display, eglError, sizeof eglError)) {
@@ -177,7 +181,8 @@ int OpenWaylandClient(const char* name, char* error, size_t errorSize) {
         return Fail(error, errorSize, "cannot make a fullscreen window on");
     }
     // Each surface's first configure gives its size.
-    if (wl_display_roundtrip(c.display) < 0) return Fail(error, errorSize, "lost the connection to");
+    if (wl_display_roundtrip(c.display) < 0)
+        return Fail(error, errorSize, "lost the connection to");
     return 1;
 }
 

@@ -60,7 +60,7 @@ struct WaylandSurface {
     int outputScale;       // integer scale of the output the surface lies on
     int bufferWidth, bufferHeight;
     int appliedScale; // the buffer scale the surface was last given; 0 for the fractional way
-    int drawn; // has shown a frame at its present buffer size
+    int drawn;        // has shown a frame at its present buffer size
 };
 
 // The connection and everything the program holds on it. Module state: one per process.

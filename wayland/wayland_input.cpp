@@ -8,8 +8,8 @@
 constexpr uint32_t kPointerReleaseVersion = WL_POINTER_RELEASE_SINCE_VERSION;
 constexpr uint32_t kKeyboardReleaseVersion = WL_KEYBOARD_RELEASE_SINCE_VERSION;
 
-static void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface*,
-                           wl_fixed_t x, wl_fixed_t y) {
+static void OnPointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t x,
+                           wl_fixed_t y) {
     // No cursor over the picture.
     wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
     StartPointerJitter(&waylandClient.pointerJitter, wl_fixed_to_double(x), wl_fixed_to_double(y));

@@ -106,14 +106,15 @@ int StartWaylandSurface(int slot) {
     // Fractional scales need the viewport that maps the larger buffer onto the surface.
     if (c.fractionalManager && c.viewporter) {
         s->viewport = wp_viewporter_get_viewport(c.viewporter, s->surface);
-        s->fractional = wp_fractional_scale_manager_v1_get_fractional_scale(c.fractionalManager,
-                                                                            s->surface);
-        if (s->fractional) wp_fractional_scale_v1_add_listener(s->fractional, &kFractionalListener, s);
+        s->fractional =
+            wp_fractional_scale_manager_v1_get_fractional_scale(c.fractionalManager, s->surface);
+        if (s->fractional)
+            wp_fractional_scale_v1_add_listener(s->fractional, &kFractionalListener, s);
     }
     if (c.layerShell) {
-        s->layer = zwlr_layer_shell_v1_get_layer_surface(c.layerShell, s->surface,
-                                                         c.outputs[slot].output,
-                                                         ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "veltrine");
+        s->layer =
+            zwlr_layer_shell_v1_get_layer_surface(c.layerShell, s->surface, c.outputs[slot].output,
+                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "veltrine");
         if (!s->layer) return 0;
         zwlr_layer_surface_v1_add_listener(s->layer, &kLayerListener, s);
         zwlr_layer_surface_v1_set_anchor(
@@ -167,11 +168,12 @@ int FitWaylandSurface(WaylandSurface* s) {
     const int fractional = s->preferredScale120 > 0 && s->viewport;
     const int scale = fractional ? 0 : (s->outputScale > 0 ? s->outputScale : 1);
     const long long unit = kFractionalScaleUnit;
-    const int width = fractional ? static_cast<int>((s->logicalWidth * s->preferredScale120 + unit / 2) / unit)
-                                 : s->logicalWidth * scale;
-    const int height = fractional
-                           ? static_cast<int>((s->logicalHeight * s->preferredScale120 + unit / 2) / unit)
-                           : s->logicalHeight * scale;
+    const int width =
+        fractional ? static_cast<int>((s->logicalWidth * s->preferredScale120 + unit / 2) / unit)
+                   : s->logicalWidth * scale;
+    const int height =
+        fractional ? static_cast<int>((s->logicalHeight * s->preferredScale120 + unit / 2) / unit)
+                   : s->logicalHeight * scale;
     if (width != s->bufferWidth || height != s->bufferHeight || scale != s->appliedScale ||
         !s->egl.window) {
         // The scale and the viewport apply with the commit of the next frame's buffer.

@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
         return FinishStandardOutput("veltrine");
     }
     const sigset_t waitMask = CatchStopSignals();
-    const int wayland = ChoosesWayland(front, std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    const int wayland =
+        ChoosesWayland(front, std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     if (wayland) {
         if (!OpenWaylandClient(std::getenv("WAYLAND_DISPLAY"), error, sizeof error)) {
             std::fprintf(stderr, "%s\n", error);

@@ -217,7 +217,8 @@ int ParseOptions(int argc, const char* const* argv, const char* saverWindow, Fro
             return Fail(error, errorSize, e);
     }
     if (front->wayland && front->xOption)
-        return Fail(error, errorSize, OptionError{"-wayland cannot take the X11 option", front->xOption});
+        return Fail(error, errorSize,
+                    OptionError{"-wayland cannot take the X11 option", front->xOption});
     if (front->root && !front->windowId && saverWindow && *saverWindow) {
         if (!ParseXId(saverWindow, &front->windowId))
             return Fail(error, errorSize,

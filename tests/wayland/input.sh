@@ -1,1 +1,36 @@
-exit 77
+#!/usr/bin/env bash
+# veltrine on a headless sway ends with 0 on the user's input: a key, a pointer button, or
+# pointer motion beyond the Windows saver's allowance (motion within it does not end it);
+# SIGTERM and SIGINT end it as they end the X11 program. With WAYLAND_DISPLAY set and no
+# DISPLAY it is a Wayland client without being asked to.
+# shellcheck source=sway-lib.sh
+source "$(dirname "$0")/sway-lib.sh"
+wayland_test "$@"
+start_sway "800x600 0 0" "640x480 800 0"
+
+# what | how veltrine is started | what the user does (a command) | exit code expected
+cases=(
+  "motion beyond the allowance|-wayland|$test_pointer sleep=300 move=2,2 sleep=200 move=6,0 sleep=300|0"
+  "a key|-wayland|wtype -s 400 a|0"
+  "a button|-wayland|$test_pointer sleep=300 move=1,0 sleep=200 button sleep=300|0"
+  "a key, Wayland chosen without -wayland||wtype -s 400 q|0"
+  "SIGTERM|-wayland|kill -TERM \$running|0"
+  "SIGINT|-wayland|kill -INT \$running|0"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r what options action expected <<<"$c"
+  # shellcheck disable=SC2086 # the options are words
+  "$veltrine" $options 2>"$work/stderr" &
+  running=$!
+  track "$running"
+  wait_lit_output HEADLESS-1 || fail "$what: nothing drawn"
+  # Motion within the allowance leaves the picture up.
+  "$test_pointer" sleep=300 move=2,2 sleep=200 move=-2,1 sleep=300
+  alive "$running" || fail "$what: ended by motion within the allowance"
+  eval "$action"
+  wait_exit "$running" 5
+  code=$exit_code
+  echo "$what: exit code $code"
+  [ "$code" = "$expected" ] || fail "$what: exit code $code, expected $expected; $(head -c 500 "$work/stderr")"
+done
+finish

@@ -33,9 +33,9 @@ frame_of() {
 # is one of the renderer's frames of that size, the same frame on every output. A stop that
 # fell between two outputs' frames is taken again once.
 census() {
-  local name=$1 attempt entry output size shot frame frames
+  local name=$1 entry output size shot frames
   shift
-  for attempt in 1 2; do
+  for _ in 1 2; do
     kill -STOP "$running"
     frames=()
     for entry in "$@"; do
@@ -69,7 +69,9 @@ start_sway "1024x768 0 0" "1280x720 1024 0 2"
 "$veltrine" -wayland -delay 1000000 "${spin[@]}" &
 running=$!
 track "$running"
-wait_lit_output HEADLESS-1 && wait_lit_output HEADLESS-2 || fail "nothing drawn on the outputs"
+for output in HEADLESS-1 HEADLESS-2; do
+  wait_lit_output "$output" || fail "nothing drawn on $output"
+done
 census two HEADLESS-1:1024x768 HEADLESS-2:1280x720
 
 # An output that comes while veltrine runs: sway makes it 1920x1080 at scale 1.

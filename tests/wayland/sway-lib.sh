@@ -11,9 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen-lib.sh"
 wayland_test() {
   set -euo pipefail
   # shellcheck disable=SC2034 # for the test scripts
-  veltrine=$1
-  test_pointer=$2
-  render=$3
+  veltrine=$1 test_pointer=$2 render=$3
   local tool
   for tool in sway swaymsg grim wtype; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh): skipped"; exit 77; }
@@ -85,10 +83,11 @@ wait_lit_output() {
   return 1
 }
 
-# wait_exit PID SECONDS: waits that long at most for the process to end; prints its exit
-# code, or "running" (and ends it) when it did not.
+# wait_exit PID SECONDS: waits that long at most for the process to end; sets exit_code to
+# its exit code, or to "running" (and ends it) when it did not end.
+# shellcheck disable=SC2034 # exit_code is for the test scripts
 wait_exit() {
-  local code=0
+  exit_code=0
   for _ in $(seq $(($2 * 10))); do
     alive "$1" || break
     sleep 0.1
@@ -96,9 +95,8 @@ wait_exit() {
   if alive "$1"; then
     kill "$1" 2>/dev/null
     wait "$1" 2>/dev/null || true
-    echo running
+    exit_code=running
     return
   fi
-  wait "$1" || code=$?
-  echo "$code"
+  wait "$1" || exit_code=$?
 }

@@ -51,10 +51,12 @@ int main(int argc, char** argv) {
     wl_registry_add_listener(registry, &kRegistryListener, nullptr);
     wl_display_roundtrip(d);
     if (!seat || !manager) {
-        std::fprintf(stderr, "wayland-test-pointer: the compositor has no seat or no virtual pointers\n");
+        std::fprintf(stderr,
+                     "wayland-test-pointer: the compositor has no seat or no virtual pointers\n");
         return 1;
     }
-    zwlr_virtual_pointer_v1* pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
+    zwlr_virtual_pointer_v1* pointer =
+        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
     wl_display_roundtrip(d);
     int code = 0;
     for (int i = 1; i < argc && code == 0; ++i) {
