@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "render/gl_limits.h"
 #include "render/renderer.h"
 #include "wayland/egl_window.h"
 #include "wayland/pointer_jitter.h"
@@ -61,6 +62,8 @@ struct WaylandSurface {
     int bufferWidth, bufferHeight;
     int appliedScale; // the buffer scale the surface was last given; 0 for the fractional way
     int drawn;        // has shown a frame at its present buffer size
+    int fitsGl;       // its buffer size is within what OpenGL can draw
+    int tooLarge;     // it was not, and the program said so
 };
 
 // The connection and everything the program holds on it. Module state: one per process.
@@ -84,6 +87,8 @@ struct WaylandClient {
     int inputSeen;       // a key, a button or the pointer's moving ends the program
     int closed;          // the compositor closed the toplevel or the last layer surface
     int sizeChanged;     // a surface that showed a frame now has another size
+    GlLimits glLimits;   // read once the context is first current
+    int glLimitsRead;
 };
 
 extern WaylandClient waylandClient;

@@ -65,8 +65,24 @@ static SurfaceCensus TakeCensus(double now) {
 static int PresentFrame(const FrontOptions& front, double now) {
     WaylandClient& c = waylandClient;
     int fitted = 0;
-    for (WaylandSurface& s : c.surfaces)
-        if (s.surface && s.configured && !s.frameCallback) fitted += FitWaylandSurface(&s);
+    for (WaylandSurface& s : c.surfaces) {
+        if (!s.surface || !s.configured || s.frameCallback) continue;
+        s.fitsGl = 0;
+        if (!FitWaylandSurface(&s)) continue;
+        // The window's creation made the context current, as reading the limits needs.
+        if (!c.glLimitsRead) {
+            c.glLimits = ReadGlLimits();
+            c.glLimitsRead = 1;
+        }
+        s.fitsGl = FitsGlLimits(c.glLimits, s.egl.width, s.egl.height);
+        if (!s.fitsGl && !s.tooLarge)
+            std::fprintf(stderr,
+                         "veltrine: a surface of %dx%d pixels is more than OpenGL can draw; it "
+                         "stays empty until it is smaller\n",
+                         s.egl.width, s.egl.height);
+        s.tooLarge = !s.fitsGl;
+        fitted += s.fitsGl;
+    }
     if (!fitted) return 0;
     // As on every platform, a new size builds the scene anew.
     if (c.sizeChanged) {
@@ -76,7 +92,7 @@ static int PresentFrame(const FrontOptions& front, double now) {
     AdvanceScene();
     int shown = 0;
     for (WaylandSurface& s : c.surfaces) {
-        if (!s.surface || !s.configured || s.frameCallback || !s.egl.window) continue;
+        if (!s.surface || !s.configured || s.frameCallback || !s.fitsGl) continue;
         if (!MakeEglWindowCurrent(s.egl)) continue;
         SetProjection(s.egl.width, s.egl.height);
         if (shown == 0)
