@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/gl.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
@@ -114,7 +115,7 @@ static void PresentFrame(const FrontOptions& front) {
         DrawFpsOverlay(glxTarget.width, glxTarget.height);
     }
     glFinish();
-    glXSwapBuffers(glxTarget.display, glxTarget.window);
+    PresentGlFrame(&glxTarget.gl);
 }
 
 // Runs frames at the `delay` period until a stop signal, the end of the window, a closing
