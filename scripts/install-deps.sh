@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # native build, tests and benchmarks
   g++ cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev
-  libosmesa6-dev libpng-dev
+  libegl-dev libpng-dev
   # Windows cross build
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
   # running the Windows module: Wine on a virtual X display

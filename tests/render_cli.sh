@@ -38,6 +38,7 @@ done <<'CASES'
 --rotate xz
 --rotate-w
 --help=1
+--hardware=1
 --colour 1
 frames 3
 -
@@ -109,6 +110,14 @@ $render --help >/dev/full 2>"$work/help-err"; code=$?
 if [ "$code" -ne 1 ] || [ "$(wc -l <"$work/help-err")" -ne 1 ]; then
   echo "FAIL: --help to a full device gave exit $code, '$(cat "$work/help-err")'"
   fail=1
+fi
+
+# --hardware draws where EGL offers a hardware device and else says that there is none; it
+# never falls back to llvmpipe unasked.
+$render --hardware --size 32x24 --out "$work/hw" 2>"$work/hw-err"; code=$?
+if ! { [ "$code" -eq 0 ] && [ -s "$work/hw/frame-000001.png" ]; } &&
+  ! { [ "$code" -eq 1 ] && [ "$(cat "$work/hw-err")" = "veltrine-render: no hardware OpenGL device" ]; }; then
+  echo "FAIL: --hardware gave exit $code, '$(cat "$work/hw-err")'"; fail=1
 fi
 
 # An output directory that cannot be made is a failure of the run, not of the options.

@@ -1,42 +1,26 @@
-// OpenGL on Wayland surfaces through EGL: one desktop GL compatibility context on the
-// connection, made current on each surface's EGL window surface in turn.
+// A Wayland surface's window for OpenGL: its wl_egl_window and the GL context module's EGL
+// context on it (render/gl_context.h), one per surface.
 #pragma once
 
-#include <EGL/egl.h>
-
-#include <cstddef>
+#include "render/gl_context.h"
 
 struct wl_display;
 struct wl_egl_window;
 struct wl_surface;
 
-// The one context of the connection.
-struct EglWaylandContext {
-    EGLDisplay display;
-    EGLConfig config;
-    EGLContext context;
-};
-
-// One surface's window and its EGL surface.
 struct EglWindow {
     wl_egl_window* window;
-    EGLSurface surface;
+    GlContext gl;
     int width, height; // of the buffer, in pixels
 };
 
-extern EglWaylandContext eglWaylandContext;
-
-// Starts EGL on the connection with an opaque RGB window configuration and creates the
-// context. Returns non-zero on success, else a one-line message is in `error` and nothing is
-// held.
-int CreateEglWaylandContext(wl_display* display, char* error, size_t errorSize);
-void ReleaseEglWaylandContext();
-// Creates the window of width x height pixels for `surface`, or gives an existing one the new
-// size. Returns non-zero on success.
-int FitEglWindow(EglWindow* w, wl_surface* surface, int width, int height);
-// Makes the context current on the window; the swap does not wait for the compositor, whose
-// frame callbacks pace the program. Returns non-zero on success.
-int MakeEglWindowCurrent(const EglWindow& w);
+// Creates the window of width x height pixels for `surface` on `display`, with its context
+// current, or gives an existing one the new size. Swaps do not wait for the compositor, whose
+// frame callbacks pace the program. Returns non-zero on success; on failure nothing is held.
+int FitEglWindow(EglWindow* w, wl_display* display, wl_surface* surface, int width, int height);
+// Makes the window's context current; returns non-zero on success.
+int MakeEglWindowCurrent(EglWindow* w);
 // Shows the drawn frame: the buffer goes to the compositor with the surface's commit.
-int SwapEglWindow(const EglWindow& w);
+int SwapEglWindow(EglWindow* w);
+// Releases the context and the window; safe to call when nothing is held.
 void ReleaseEglWindow(EglWindow* w);

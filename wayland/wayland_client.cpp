@@ -166,12 +166,6 @@ int OpenWaylandClient(const char* name, char* error, size_t errorSize) {
     if (!c.layerShell && !c.wmBase)
         return Fail(error, errorSize, "no layer shell and no xdg-shell on");
     ChooseRasterThreads(LargestOutput());
-    char eglError[128];
-    if (!CreateEglWaylandContext(c.display, eglError, sizeof eglError)) {
-        std::snprintf(error, errorSize, "%s on Wayland display '%s'", eglError, c.displayName);
-        ReleaseWaylandClient();
-        return 0;
-    }
     c.surfacesStarted = 1;
     if (c.layerShell) {
         for (int slot = 0; slot < kMaxWaylandOutputs; ++slot)
@@ -180,9 +174,13 @@ int OpenWaylandClient(const char* name, char* error, size_t errorSize) {
     } else if (!StartWaylandSurface(0)) {
         return Fail(error, errorSize, "cannot make a fullscreen window on");
     }
-    // Each surface's first configure gives its size.
+    // Each surface's first configure gives its size; OpenGL on the surfaces is tried here,
+    // so that a system where EGL cannot draw on Wayland says so at once.
     if (wl_display_roundtrip(c.display) < 0)
         return Fail(error, errorSize, "lost the connection to");
+    for (WaylandSurface& s : c.surfaces)
+        if (s.surface && s.configured && !FitWaylandSurface(&s))
+            return Fail(error, errorSize, "cannot draw with OpenGL (EGL) on");
     return 1;
 }
 
@@ -190,7 +188,6 @@ void ReleaseWaylandClient() {
     WaylandClient& c = waylandClient;
     for (int slot = 0; slot < kMaxWaylandOutputs; ++slot)
         ReleaseWaylandSurface(slot);
-    ReleaseEglWaylandContext();
     ReleaseSeatDevices();
     if (c.seat) wl_seat_destroy(c.seat);
     for (WaylandOutput& o : c.outputs)

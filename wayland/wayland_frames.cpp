@@ -93,7 +93,7 @@ static int PresentFrame(const FrontOptions& front, double now) {
     int shown = 0;
     for (WaylandSurface& s : c.surfaces) {
         if (!s.surface || !s.configured || s.frameCallback || !s.fitsGl) continue;
-        if (!MakeEglWindowCurrent(s.egl)) continue;
+        if (!MakeEglWindowCurrent(&s.egl)) continue;
         SetProjection(s.egl.width, s.egl.height);
         if (shown == 0)
             DrawScene();
@@ -108,7 +108,7 @@ static int PresentFrame(const FrontOptions& front, double now) {
         s.frameCallback = wl_surface_frame(s.surface);
         if (s.frameCallback) wl_callback_add_listener(s.frameCallback, &kFrameListener, &s);
         s.frameSentAt = now;
-        if (SwapEglWindow(s.egl)) s.drawn = 1;
+        if (SwapEglWindow(&s.egl)) s.drawn = 1;
         ++shown;
     }
     return shown;

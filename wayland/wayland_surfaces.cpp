@@ -191,5 +191,5 @@ int FitWaylandSurface(WaylandSurface* s) {
         s->bufferHeight = height;
         s->appliedScale = scale;
     }
-    return FitEglWindow(&s->egl, s->surface, width, height);
+    return FitEglWindow(&s->egl, waylandClient.display, s->surface, width, height);
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/gl.h"
 #include "render/gl_limits.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
@@ -142,7 +143,7 @@ static void PresentFrame(const FrontOptions& front) {
         DrawFpsOverlay(glxTarget.width, glxTarget.height);
     }
     glFinish();
-    glXSwapBuffers(glxTarget.display, glxTarget.window);
+    PresentGlFrame(&glxTarget.gl);
 }
 
 // Runs frames at the `delay` period until a stop signal, the end of the window, a closing
