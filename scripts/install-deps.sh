@@ -25,9 +25,9 @@ packages=(
   esbuild nodejs chromium
   # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
   libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
-  # veltrine on Wayland: its libraries and protocols, and a headless compositor with
-  # screenshots and typing for its tests
-  libwayland-dev wayland-protocols libegl-dev sway grim wtype
+  # veltrine on Wayland: its libraries and protocols, and headless compositors (with and
+  # without the layer shell) with screenshots and typing for its tests
+  libwayland-dev wayland-protocols libegl-dev sway grim wtype weston
   # checking the shell scripts
   shellcheck
 )

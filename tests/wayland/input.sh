@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # veltrine on a headless sway ends with 0 on the user's input: a key, a pointer button, or
 # pointer motion beyond the Windows saver's allowance (motion within it does not end it);
-# SIGTERM and SIGINT end it as they end the X11 program. With WAYLAND_DISPLAY set and no
-# DISPLAY it is a Wayland client without being asked to.
+# SIGTERM and SIGINT end it as they end the X11 program, SIGTERM with nothing leaked. With
+# WAYLAND_DISPLAY set and no DISPLAY it is a Wayland client without being asked to.
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
 wayland_test "$@"
@@ -33,4 +33,19 @@ for c in "${cases[@]}"; do
   echo "$what: exit code $code"
   [ "$code" = "$expected" ] || fail "$what: exit code $code, expected $expected; $(head -c 500 "$work/stderr")"
 done
+
+# SIGTERM under the leak checker, valgrind, as the X11 program's test runs it; a sanitizer
+# build cannot run under valgrind. Mesa's plain software rasteriser starts far faster there.
+if ! nm -D "$veltrine" | grep -q __asan_init; then
+  GALLIUM_DRIVER=softpipe valgrind -q --leak-check=full --errors-for-leak-kinds=definite \
+    --error-exitcode=42 --keep-debuginfo=yes --log-file="$work/leaks.log" \
+    --suppressions="$(dirname "$0")/../x11/valgrind.supp" "$veltrine" -wayland 2>"$work/stderr" &
+  running=$!
+  track "$running"
+  wait_lit_output HEADLESS-1 || wait_lit_output HEADLESS-1 || fail "leak check: nothing drawn"
+  kill -TERM "$running"
+  wait_exit "$running" 20
+  echo "SIGTERM under valgrind: exit code $exit_code"
+  [ "$exit_code" = 0 ] || fail "leak check: exit code $exit_code; $(head -40 "$work/leaks.log" "$work/stderr")"
+fi
 finish

@@ -6,14 +6,17 @@
 # shellcheck source=../../scripts/screen-lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen-lib.sh"
 
-# wayland_test VELTRINE TEST_POINTER RENDER: the programs under test; skips without sway and
-# grim, and stops at the first error that no check handles.
+# wayland_test VELTRINE TEST_POINTER RENDER [TOOL...]: the programs under test; skips without
+# the tools (by default sway's), and stops at the first error that no check handles. Makes
+# the runtime folder for a compositor, XDG_RUNTIME_DIR.
 wayland_test() {
   set -euo pipefail
   # shellcheck disable=SC2034 # for the test scripts
   veltrine=$1 test_pointer=$2 render=$3
-  local tool
-  for tool in sway swaymsg grim wtype; do
+  shift 3
+  local tool tools=("$@")
+  [ ${#tools[@]} -gt 0 ] || tools=(sway swaymsg grim wtype)
+  for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh): skipped"; exit 77; }
   done
   sway_user=
@@ -41,7 +44,8 @@ wayland_test() {
 # and sets sway_pid. One sway at a time.
 start_sway() {
   local config=$runtime/config k=1 line w_h x y scale
-  : >"$config"
+  # Black where no client draws (sway's own grey would look lit).
+  echo "output * bg #000000 solid_color" >"$config"
   for line in "$@"; do
     read -r w_h x y scale <<<"$line"
     echo "output HEADLESS-$k resolution $w_h position $x $y scale ${scale:-1}" >>"$config"
