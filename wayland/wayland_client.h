@@ -85,7 +85,7 @@ struct WaylandClient {
     WaylandSurface surfaces[kMaxWaylandOutputs];
     int surfacesStarted; // set-up done: outputs that come later get a surface at once
     int inputSeen;       // a key, a button or the pointer's moving ends the program
-    int closed;          // the compositor closed the toplevel or the last layer surface
+    int closed;          // the compositor closed the toplevel
     int sizeChanged;     // a surface that showed a frame now has another size
     GlLimits glLimits;   // read once the context is first current
     int glLimitsRead;
