@@ -36,7 +36,7 @@ done
 
 # SIGTERM under the leak checker, valgrind, as the X11 program's test runs it; a sanitizer
 # build cannot run under valgrind. Mesa's plain software rasteriser starts far faster there.
-if ! nm -D "$veltrine" | grep -q __asan_init; then
+if ! nm -D "$veltrine" | grep __asan_init >/dev/null; then
   GALLIUM_DRIVER=softpipe valgrind -q --leak-check=full --errors-for-leak-kinds=definite \
     --error-exitcode=42 --keep-debuginfo=yes --log-file="$work/leaks.log" \
     --suppressions="$(dirname "$0")/../x11/valgrind.supp" "$veltrine" -wayland 2>"$work/stderr" &
