@@ -123,7 +123,10 @@ TEST_F(SceneTest, HeightsStandInAColumnFromMinusOne) {
 
 TEST_F(SceneTest, HueBecomesColour) {
     BuildScene();
-    Signal hue{};
+    // The stand-in outlives the test, and the scene's own hue graph comes back at its end.
+    Signal* const built = scene.hueRoot;
+    static Signal hue;
+    hue = Signal{};
     hue.kind = Constant;
     scene.hueRoot = &hue;
     const struct {
@@ -154,6 +157,7 @@ TEST_F(SceneTest, HueBecomesColour) {
         EXPECT_FLOAT_EQ(e.blue, c.blue) << c.hue;
         EXPECT_EQ(e.alpha, 1.0f);
     }
+    scene.hueRoot = built;
 }
 
 TEST_F(SceneTest, AngleIsRoundedToSinglePrecisionBeforeTheCosine) {
