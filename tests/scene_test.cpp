@@ -34,6 +34,18 @@ const Signal* Row(int row) {
     return s;
 }
 
+// Constant signals that tests put in the scene's root slots in place of the built graphs.
+// They are not locals, since the scene outlives every test; TearDown's ReleaseScene forgets
+// them with the rest of the scene.
+Signal hueStandIn, angleStandIn, radiusStandIn;
+
+Signal* ConstantSignal(Signal& s, int32_t value) {
+    s = Signal{};
+    s.kind = Constant;
+    s.constant.value = value;
+    return &s;
+}
+
 int ChainLength() {
     int n = 0;
     for (const Signal* s = signalEngine.chain.first; s; s = s->next)
@@ -123,12 +135,7 @@ TEST_F(SceneTest, HeightsStandInAColumnFromMinusOne) {
 
 TEST_F(SceneTest, HueBecomesColour) {
     BuildScene();
-    // The stand-in outlives the test, and the scene's own hue graph comes back at its end.
-    Signal* const built = scene.hueRoot;
-    static Signal hue;
-    hue = Signal{};
-    hue.kind = Constant;
-    scene.hueRoot = &hue;
+    scene.hueRoot = ConstantSignal(hueStandIn, 0);
     const struct {
         int32_t hue;
         float red, green, blue;
@@ -149,7 +156,7 @@ TEST_F(SceneTest, HueBecomesColour) {
         {INT32_MAX, 0, 0, 1},
     };
     for (const auto& c : cases) {
-        hue.constant.value = c.hue;
+        hueStandIn.constant.value = c.hue;
         AdvanceScene();
         const Element& e = scene.elements[3];
         EXPECT_FLOAT_EQ(e.red, c.red) << c.hue;
@@ -157,23 +164,18 @@ TEST_F(SceneTest, HueBecomesColour) {
         EXPECT_FLOAT_EQ(e.blue, c.blue) << c.hue;
         EXPECT_EQ(e.alpha, 1.0f);
     }
-    scene.hueRoot = built;
 }
 
 TEST_F(SceneTest, AngleIsRoundedToSinglePrecisionBeforeTheCosine) {
     BuildScene();
-    Signal angle{}, radius{};
-    angle.kind = radius.kind = Constant;
-    angle.constant.value = 9000;
-    radius.constant.value = 1000;
-    scene.angleRoot = &angle;
-    scene.radiusRoot = &radius;
+    scene.angleRoot = ConstantSignal(angleStandIn, 9000);
+    scene.radiusRoot = ConstantSignal(radiusStandIn, 1000);
     AdvanceScene();
     EXPECT_EQ(scene.elements[0].y, 1.0f);
     EXPECT_NEAR(scene.elements[0].x, -4.37e-8, 0.01e-8);
 
     // The scale from hundredths of a degree is 3.14159265 / 18000 in double precision.
-    angle.constant.value = 1;
+    angleStandIn.constant.value = 1;
     AdvanceScene();
     EXPECT_EQ(scene.elements[0].x, static_cast<float>(std::cos(static_cast<double>(
                                        static_cast<float>(0.00017453292500000002)))));

@@ -73,7 +73,8 @@ static void PrintTable(long frame) {
 
 int main(int argc, char** argv) {
     TraceOptions o;
-    for (int k = 1; k < argc; ++k) {
+    // Every option but --help and --version, which end the run, takes the argument after it.
+    for (int k = 1; k < argc; k += 2) {
         const char* arg = argv[k];
         const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
         if (std::strcmp(arg, "--help") == 0) {
@@ -95,7 +96,6 @@ int main(int argc, char** argv) {
         } else {
             return Usage("unknown option", arg);
         }
-        ++k;
     }
     if (o.count < 1 || o.count > kMaxCount) {
         char range[32];
