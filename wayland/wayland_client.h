@@ -32,9 +32,6 @@ struct zwlr_layer_surface_v1;
 // As many outputs as the renderer draws monitors: one picture each.
 constexpr int kMaxWaylandOutputs = kMaxMonitors;
 
-// Fractional scales come in 120ths.
-constexpr int kFractionalScaleUnit = 120;
-
 // One wl_output of the compositor, as far as it is known.
 struct WaylandOutput {
     wl_output* output; // null: the slot is free

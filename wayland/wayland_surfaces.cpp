@@ -4,6 +4,7 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
+#include "wayland/buffer_scale.h"
 #include "wayland/layer_shell.h"
 #include "wayland/wayland_client.h"
 #include "xdg-shell-client-protocol.h"
@@ -163,23 +164,15 @@ void ReleaseWaylandSurface(int slot) {
 
 int FitWaylandSurface(WaylandSurface* s) {
     if (!s->surface || !s->configured || s->logicalWidth <= 0 || s->logicalHeight <= 0) return 0;
-    // The fractional scale where the compositor offers it, else the output's integer one;
-    // a scale of 0 below stands for the fractional way.
-    const int fractional = s->preferredScale120 > 0 && s->viewport;
-    const int scale = fractional ? 0 : (s->outputScale > 0 ? s->outputScale : 1);
-    const long long unit = kFractionalScaleUnit;
-    const int width =
-        fractional ? static_cast<int>((s->logicalWidth * s->preferredScale120 + unit / 2) / unit)
-                   : s->logicalWidth * scale;
-    const int height =
-        fractional ? static_cast<int>((s->logicalHeight * s->preferredScale120 + unit / 2) / unit)
-                   : s->logicalHeight * scale;
+    const BufferSize b = ChooseBufferSize(s->logicalWidth, s->logicalHeight, s->preferredScale120,
+                                          s->outputScale, s->viewport != nullptr);
+    const int width = b.width, height = b.height, scale = b.fractional ? 0 : b.bufferScale;
     if (width != s->bufferWidth || height != s->bufferHeight || scale != s->appliedScale ||
         !s->egl.window) {
         // The scale and the viewport apply with the commit of the next frame's buffer.
-        wl_surface_set_buffer_scale(s->surface, fractional ? 1 : scale);
+        wl_surface_set_buffer_scale(s->surface, b.bufferScale);
         if (s->viewport) {
-            if (fractional)
+            if (b.fractional)
                 wp_viewport_set_destination(s->viewport, s->logicalWidth, s->logicalHeight);
             else
                 wp_viewport_set_destination(s->viewport, -1, -1);
