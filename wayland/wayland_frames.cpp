@@ -114,9 +114,20 @@ static int PresentFrame(const FrontOptions& front, double now) {
     return shown;
 }
 
+// The connection is over: the compositor went, or it ended the connection over a request
+// it refused (a fault of this program, said as such).
 static int Lost() {
-    std::fprintf(stderr, "veltrine: lost the connection to Wayland display '%s'\n",
-                 waylandClient.displayName);
+    const WaylandClient& c = waylandClient;
+    const wl_interface* interface = nullptr;
+    uint32_t id = 0;
+    if (wl_display_get_error(c.display) == EPROTO) {
+        const uint32_t code = wl_display_get_protocol_error(c.display, &interface, &id);
+        std::fprintf(stderr, "veltrine: Wayland display '%s' refused a request (%s error %u)\n",
+                     c.displayName, interface ? interface->name : "protocol", code);
+    } else {
+        std::fprintf(stderr, "veltrine: lost the connection to Wayland display '%s'\n",
+                     c.displayName);
+    }
     return 1;
 }
 
