@@ -33,6 +33,8 @@ native_packages=(
   dpkg-dev lintian fakeroot zip unzip
   # checking the shell scripts
   shellcheck
+  # the sanitizer build's fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
 )
 web_packages=(
   # the model for WebAssembly, the page's bundle, its tests in a browser

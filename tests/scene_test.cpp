@@ -181,18 +181,31 @@ TEST_F(SceneTest, AngleIsRoundedToSinglePrecisionBeforeTheCosine) {
                                        static_cast<float>(0.00017453292500000002)))));
 }
 
+// The new graphs start from the generator's state at the rebuild: they are the graphs that a
+// first build from that state makes, not those of the first build again.
 TEST_F(SceneTest, RebuildReplacesTheGraphsAndTheTable) {
     BuildScene();
-    const uint32_t stateAfterFirst = signalEngine.randomState;
+    int32_t firstAngles[40];
+    std::memcpy(firstAngles, scene.angleValues, sizeof firstAngles);
     for (int f = 0; f < 10; ++f)
         AdvanceScene();
+    const uint32_t stateAtRebuild = signalEngine.randomState;
     BuildScene();
     EXPECT_EQ(ChainLength(), 39);
-    EXPECT_EQ(scene.count, 40);
-    EXPECT_NE(signalEngine.randomState, stateAfterFirst);
-    // The new graphs start from the generator's state at the rebuild.
-    EXPECT_NE(scene.angleValues[0], 26962);
+    ASSERT_EQ(scene.count, 40);
     EXPECT_EQ(scene.heightValues[0], -1000);
+    int32_t rebuiltAngles[40];
+    std::memcpy(rebuiltAngles, scene.angleValues, sizeof rebuiltAngles);
+    Element rebuilt[40];
+    std::memcpy(rebuilt, scene.elements, sizeof rebuilt);
+    EXPECT_NE(std::memcmp(rebuiltAngles, firstAngles, sizeof firstAngles), 0);
+
+    ReleaseScene();
+    signalEngine.randomState = stateAtRebuild;
+    BuildScene();
+    ASSERT_EQ(scene.count, 40);
+    EXPECT_EQ(std::memcmp(scene.angleValues, rebuiltAngles, sizeof rebuiltAngles), 0);
+    EXPECT_EQ(std::memcmp(scene.elements, rebuilt, sizeof rebuilt), 0);
 }
 
 TEST_F(SceneTest, SameBuildsGiveTheSameTables) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scene/scene.h"
+#include "settings/setting_options.h"
 #include "tools/standard_output.h"
 #include "veltrine_version.h"
 
@@ -49,8 +50,10 @@ static int ParseFrameList(const char* text, TraceOptions* o) {
 static const char kUsage[] = "usage: veltrine-trace --count N --frames F [--rebuild-at f1,f2,...]";
 
 static int Usage(const char* message, const char* detail) {
-    std::fprintf(stderr, "veltrine-trace: %s%s%s (%s)\n", message, detail ? ": " : "",
-                 detail ? detail : "", kUsage);
+    char shown[256] = "";
+    if (detail) ShowableWord(detail, shown, sizeof shown);
+    std::fprintf(stderr, "veltrine-trace: %s%s%s (%s)\n", message, detail ? ": " : "", shown,
+                 kUsage);
     return 2;
 }
 
