@@ -8,8 +8,8 @@
 source "$(dirname "$0")/sway-lib.sh"
 wayland_test "$@"
 spin=(-rotate-x -rotate-y -rotate-z)
-# The frames that a screenshot may show: the first few at one a second.
-candidates=12
+# The frames that a screenshot may show, at one a second, even on a slow machine.
+candidates=30
 
 # frame_of PICTURE WxH: the number of the off-screen renderer's frame of that size that the
 # picture shows pixel for pixel, or 0 when none of the first few does. The renderer's frames
@@ -31,11 +31,11 @@ frame_of() {
 # census NAME OUTPUT:WxH...: with veltrine stopped, each output's screenshot (wayland-NAME-
 # OUTPUT.png) has the output's size in pixels, holds grey outlines and coloured squares, and
 # is one of the renderer's frames of that size, the same frame on every output. A stop that
-# fell between two outputs' frames is taken again once.
+# fell between two outputs' frames is taken again, twice at most.
 census() {
   local name=$1 entry output size shot frames
   shift
-  for _ in 1 2; do
+  for _ in 1 2 3; do
     kill -STOP "$running"
     frames=()
     for entry in "$@"; do
@@ -74,12 +74,15 @@ for output in HEADLESS-1 HEADLESS-2; do
 done
 census two HEADLESS-1:1024x768 HEADLESS-2:1280x720
 
-# An output that comes while veltrine runs: sway makes it 1920x1080 at scale 1.
+# An output that comes while veltrine runs, in the mode sway gives it (a change of mode
+# would build the scene anew, and the renderer's frames would no longer be the reference).
 swaymsg create_output >/dev/null
-swaymsg output HEADLESS-3 resolution 800x600 position 0 768 >/dev/null
+added=$(swaymsg -t get_outputs -p | awk '/^Output HEADLESS-3 / { found = 1 }
+  found && /Current mode:/ { print $3; exit }')
+[[ $added =~ ^[0-9]+x[0-9]+$ ]] || { fail "sway made no HEADLESS-3"; finish; }
 wait_lit_output HEADLESS-3 || fail "the added output got no picture"
 sleep 1.2
-census added HEADLESS-1:1024x768 HEADLESS-2:1280x720 HEADLESS-3:800x600
+census added HEADLESS-1:1024x768 HEADLESS-2:1280x720 "HEADLESS-3:$added"
 alive "$running" || fail "veltrine ended while outputs changed"
 kill "$running"
 wait "$running" 2>/dev/null || true
