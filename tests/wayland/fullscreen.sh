@@ -19,11 +19,11 @@ export WAYLAND_DISPLAY=wayland-5
 "$veltrine" -wayland -delay 1000000 "${spin[@]}" 2>"$work/stderr" &
 running=$!
 track "$running"
-"$render" --size "$size" --frames 12 --out "$work/frames" "${spin[@]}" >/dev/null
+"$render" --size "$size" --frames 30 --out "$work/frames" "${spin[@]}" >/dev/null
 # frame_shown PICTURE: the number of the renderer's frame that the picture is, or 0.
 frame_shown() {
   local n
-  for n in $(seq 12); do
+  for n in $(seq 30); do
     if [ "$(differing_pixels "$1" "$work/frames/frame-$(printf %06d "$n").png")" = 0 ]; then
       echo "$n"
       return
