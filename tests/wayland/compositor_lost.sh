@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # veltrine -wayland when the compositor is not there or goes away while it draws: a message
 # naming the Wayland display and exit code 1.
+set -euo pipefail
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
 wayland_test "$@"

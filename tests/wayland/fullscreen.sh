@@ -2,6 +2,7 @@
 # veltrine -wayland on a compositor without wlroots' layer shell (Debian's weston, headless)
 # is one fullscreen window that shows the off-screen renderer's frame of the output's size.
 # The screenshot stays in the working directory as wayland-fullscreen.png.
+set -euo pipefail
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
 wayland_test "$@" weston weston-screenshooter

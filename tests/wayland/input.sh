@@ -3,6 +3,7 @@
 # pointer motion beyond the Windows saver's allowance (motion within it does not end it);
 # SIGTERM and SIGINT end it as they end the X11 program, SIGTERM with nothing leaked. With
 # WAYLAND_DISPLAY set and no DISPLAY it is a Wayland client without being asked to.
+set -euo pipefail
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
 wayland_test "$@"

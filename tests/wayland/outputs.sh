@@ -4,6 +4,7 @@
 # frame on both, and an output added while it runs gets the picture too. Stopped between two
 # frames (SIGSTOP, one frame a second), the outputs hold still for their screenshots, which
 # stay in the working directory as wayland-*.png for looking at.
+set -euo pipefail
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
 wayland_test "$@"

@@ -2,6 +2,7 @@
 # veltrine -wayland keeps to its delay and to the compositor's frame callbacks: frames come
 # one delay apart, no faster than the outputs refresh (60 Hz on sway's headless outputs) when
 # the delay is shorter, and between frames it waits without using the processor.
+set -euo pipefail
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
 wayland_test "$@"

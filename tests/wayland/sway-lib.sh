@@ -3,14 +3,12 @@
 # outputs' screenshots, and veltrine on it. sway refuses to run as root, so a root run starts
 # it as a throwaway user made here (and removed again); the tests' own clients connect as
 # they are, since root may use any user's socket.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../test-lib.sh"
 
 # wayland_test VELTRINE TEST_POINTER RENDER [TOOL...]: the programs under test; skips without
-# the tools (by default sway's), and stops at the first error that no check handles. Makes
-# the runtime folder for a compositor, XDG_RUNTIME_DIR.
+# the tools (by default sway's). Makes the runtime folder for a compositor, XDG_RUNTIME_DIR.
 wayland_test() {
-  set -euo pipefail
   # shellcheck disable=SC2034 # for the test scripts
   veltrine=$1 test_pointer=$2 render=$3
   shift 3
