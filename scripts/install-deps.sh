@@ -28,9 +28,10 @@ native_packages=(
   # veltrine on Wayland: its libraries and protocols, and headless compositors (with and
   # without the layer shell) with screenshots and typing for its tests
   libwayland-dev wayland-protocols sway grim wtype weston
-  # the Debian package (dpkg-shlibdeps, lintian, a package root without root rights) and
-  # the Windows archive
-  dpkg-dev lintian fakeroot zip unzip
+  # the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts, whose own
+  # dependencies are few without its recommendations, a package root without root rights)
+  # and the Windows archive
+  dpkg-dev lintian devscripts fakeroot zip unzip
   # checking the shell scripts
   shellcheck
   # the sanitizer build's fuzz targets: clang with its libFuzzer and sanitizer runtimes
@@ -96,11 +97,11 @@ for p in "${missing[@]}"; do
   [ -n "$candidate" ] && [ "$candidate" != "(none)" ] || absent+=("$p")
 done
 if [ ${#absent[@]} -gt 0 ]; then
-  echo "install-deps: $release has no package named: ${absent[*]}" >&2
-  echo "install-deps: the scripts are made for Debian 12 and 13." >&2
   if [ "$what" = all ]; then
     echo "install-deps: './scripts/test.sh native' needs no Wine and no Windows cross compiler." >&2
   fi
+  echo "install-deps: $release has no package named ${absent[*]}" \
+    "(the scripts are made for Debian 12 and 13)" >&2
   exit 1
 fi
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

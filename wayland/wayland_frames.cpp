@@ -159,12 +159,12 @@ static int WaitForEvents(const timespec* timeout, const sigset_t& waitMask) {
 }
 
 int RunWaylandFrames(const FrontOptions& front, const sigset_t& waitMask,
-                     volatile sig_atomic_t* stopRequested) {
+                     volatile sig_atomic_t* stopSignal) {
     WaylandClient& c = waylandClient;
     const double period = settings.delay / 1000.0;
     double next = ReadClock(CLOCK_MONOTONIC);
     long drawn = 0;
-    while (!*stopRequested) {
+    while (!*stopSignal) {
         if (wl_display_dispatch_pending(c.display) < 0) return Lost();
         if (c.inputSeen || c.closed) return 0;
         double now = ReadClock(CLOCK_MONOTONIC);

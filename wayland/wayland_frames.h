@@ -7,7 +7,7 @@
 #include "x11/options.h"
 
 // Runs frames on the surfaces of the open Wayland client until a stop signal (which sets
-// *stopRequested while the loop waits with `waitMask`), input, the toplevel's close or the
+// *stopSignal while the loop waits with `waitMask`), input, the toplevel's close or the
 // frame limit. Returns the process's exit code: 1 with a message when the compositor went.
 int RunWaylandFrames(const FrontOptions& front, const sigset_t& waitMask,
-                     volatile sig_atomic_t* stopRequested);
+                     volatile sig_atomic_t* stopSignal);

@@ -18,9 +18,11 @@ cmake --install "$build" --prefix "$prefix" --component veltrine >"$work/install
 (cd "$prefix" && find . \( -type f -o -type l \) | sort) >"$work/files"
 sort >"$work/expected" <<'FILES'
 ./bin/veltrine
+./bin/veltrine-add-to-xscreensaver
 ./libexec/xscreensaver/veltrine
 ./share/xscreensaver/config/veltrine.xml
-./share/man/man6/veltrine.6
+./share/man/man1/veltrine-add-to-xscreensaver.1
+./share/man/man6/veltrine.6x
 FILES
 diff -u "$work/expected" "$work/files" || fail "the install put other files below the prefix"
 program=$prefix/libexec/xscreensaver/veltrine

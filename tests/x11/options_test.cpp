@@ -129,6 +129,13 @@ TEST(X11Options, CommandLinesInEitherDashForm) {
         {{"--window", "--root"}, nullptr, "root"},
         {{"-install"}, nullptr, ""},
         {{"--install", "-root"}, nullptr, "root"},
+        // Accepted as the collection's programs accept them; they change nothing here.
+        {{"-noinstall"}, nullptr, ""},
+        {{"--noinstall", "-install"}, nullptr, ""},
+        {{"-mono"}, nullptr, ""},
+        {{"--mono", "-root"}, "0x1a00007", "root window=0x1a00007"},
+        {{"-pair"}, nullptr, ""},
+        {{"--pair", "-window", "-mono", "-noinstall", "-count", "7"}, nullptr, "count=7"},
         {{"-visual", "TrueColor"}, nullptr, "visual=class4"},
         {{"--visual=directcolor"}, nullptr, "visual=class5"},
         {{"-visual", "PseudoColor"}, nullptr, "visual=class3"},
@@ -250,6 +257,10 @@ TEST(X11Options, BadCommandLinesAreRefusedWithOneLine) {
          "veltrine: option takes no value '--wireframe=1' (try --help)"},
         {{"-root=yes"}, nullptr, "veltrine: option takes no value '-root=yes' (try --help)"},
         {{"-install=1"}, nullptr, "veltrine: option takes no value '-install=1' (try --help)"},
+        {{"-noinstall=0"}, nullptr, "veltrine: option takes no value '-noinstall=0' (try --help)"},
+        {{"--mono=1"}, nullptr, "veltrine: option takes no value '--mono=1' (try --help)"},
+        {{"-pair=2"}, nullptr, "veltrine: option takes no value '-pair=2' (try --help)"},
+        {{"-no-mono"}, nullptr, "veltrine: unknown option '-no-mono' (try --help)"},
         {{"-fps=1"}, nullptr, "veltrine: option takes no value '-fps=1' (try --help)"},
         {{"-h=1"}, nullptr, "veltrine: option takes no value '-h=1' (try --help)"},
         {{"--version=2"}, nullptr, "veltrine: option takes no value '--version=2' (try --help)"},
@@ -334,6 +345,9 @@ TEST(X11Options, WaylandIsChosenByTheOptionOrByASessionWithoutX) {
         {{"-visual", "default"}, "wayland-1", nullptr, 0},
         {{"-geometry", "200x100"}, "wayland-1", nullptr, 0},
         {{"-install"}, "wayland-1", nullptr, 0},
+        {{"-noinstall"}, "wayland-1", nullptr, 0},
+        {{"-mono"}, "wayland-1", nullptr, 0},
+        {{"--pair"}, "wayland-1", nullptr, 0},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.args);
