@@ -33,6 +33,8 @@ native_packages=(
   shellcheck
   # the sanitizer build's fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev
+  # the program's icon, made from a rendered frame (also the Windows module's)
+  icoutils
 )
 web_packages=(
   # the model for WebAssembly, the page's bundle, its tests in a browser
@@ -46,6 +48,8 @@ windows_packages=(
   # the GLX library that Wine's 32-bit OpenGL loads for windows, and the X extension it
   # draws OpenGL child windows with
   libgl1:i386 libglx-mesa0:i386 libxcomposite1:i386
+  # the Windows installer package, and reading the module's resources back
+  wixl python3-pefile
 )
 
 what=${1:-all}
