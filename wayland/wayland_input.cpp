@@ -40,6 +40,10 @@ static const wl_pointer_listener kPointerListener = {
     .axis_stop = nullptr,
     .axis_discrete = nullptr,
     .axis_value120 = nullptr,
+#ifdef WL_POINTER_AXIS_RELATIVE_DIRECTION_SINCE_VERSION
+    // Only in the headers of newer libwayland releases (1.22 on).
+    .axis_relative_direction = nullptr,
+#endif
 };
 
 // The keymap is not needed: any key ends the program. Its file is closed all the same.

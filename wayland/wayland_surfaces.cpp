@@ -86,6 +86,12 @@ static void OnSurfaceLeave(void*, wl_surface*, wl_output*) {}
 static const wl_surface_listener kSurfaceListener = {
     .enter = OnSurfaceEnter,
     .leave = OnSurfaceLeave,
+#ifdef WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION
+    // Only in the headers of newer libwayland releases (1.22 on); the compositor is bound
+    // below version 6, so these events never come.
+    .preferred_buffer_scale = nullptr,
+    .preferred_buffer_transform = nullptr,
+#endif
 };
 
 static void OnPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
