@@ -40,9 +40,12 @@ static const wl_pointer_listener kPointerListener = {
     .axis_stop = nullptr,
     .axis_discrete = nullptr,
     .axis_value120 = nullptr,
+    // Only in the headers of newer libwayland releases.
 #ifdef WL_POINTER_AXIS_RELATIVE_DIRECTION_SINCE_VERSION
-    // Only in the headers of newer libwayland releases (1.22 on).
     .axis_relative_direction = nullptr,
+#endif
+#ifdef WL_POINTER_WARP_SINCE_VERSION
+    .warp = nullptr,
 #endif
 };
 
