@@ -25,6 +25,9 @@ native_packages=(
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
   libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
+  # veltrine on Wayland: its libraries and protocols, and headless compositors (with and
+  # without the layer shell) with screenshots and typing for its tests
+  libwayland-dev wayland-protocols sway grim wtype weston
   # the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts, whose own
   # dependencies are few without its recommendations, a package root without root rights)
   # and the Windows archive
