@@ -70,7 +70,7 @@ processes_in() {
 }
 
 # unmount_machine ROOT: ends what still runs in the chroot, then unmounts, innermost first.
-# shellcheck disable=SC2317 # run by the trap
+# shellcheck disable=SC2317,SC2329 # run by the trap
 unmount_machine() {
   local pids target
   pids=$(processes_in "$1")
@@ -179,7 +179,7 @@ if $compress; then
   truncate -s 200G "$dir/machines.img"
   mkfs.btrfs -q "$dir/machines.img" >/dev/null 2>&1
   mount -o loop,compress-force=zstd:3 "$dir/machines.img" "$machines"
-  # shellcheck disable=SC2317 # run by the trap
+  # shellcheck disable=SC2317,SC2329 # run by the trap
   unmount_image() {
     umount "$machines" && rm -f "$dir/machines.img" && rmdir "$machines"
   }

@@ -96,7 +96,7 @@ runs_installed() {
 
 # veltrine processes found here, ended at exit if they outlive what started them.
 found=()
-# shellcheck disable=SC2317 # run by on_exit
+# shellcheck disable=SC2317,SC2329 # run by on_exit
 end_found() {
   local pid
   for pid in "${found[@]}"; do
