@@ -14,6 +14,9 @@ packages=(
   # the GLX library that Wine's 32-bit OpenGL loads for windows, and the X extension it
   # draws OpenGL child windows with
   libgl1:i386 libglx-mesa0:i386 libxcomposite1:i386
+  # XInput 2, with which Wine's 32-bit side confines the pointer to a full-screen window;
+  # without it Wine 10 retries that for ever and the window gets no timer and no input
+  libxi6:i386
   xvfb xauth xdotool x11-apps x11-utils imagemagick procps
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd

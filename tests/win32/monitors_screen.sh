@@ -5,12 +5,16 @@
 # the off-screen renderer's frame of that monitor's size, and nothing is lit off the monitors.
 # The longest frame period the settings allow holds each frame on the screen for a second, so
 # a screenshot in the middle of that time is frame N exactly.
-# Usage: monitors_screen.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR PREFIX
+# Wine 10 shows Windows programs only the first head of a server without RandR (its display
+# settings take no mode for the others), so there the checks follow the monitors that Wine
+# reports, as the saver sees them, and say so.
+# Usage: monitors_screen.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR PREFIX MONITOR_REPORT.exe
 set -uo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
 prefix=$4
+report=$5
 # shellcheck source=../../scripts/screen-lib.sh
 source "$(dirname "$0")/../../scripts/screen-lib.sh"
 saver_test
@@ -34,6 +38,14 @@ for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
 DISPLAY=:$(head -n1 "$numberfile")
 export DISPLAY
 init_wineprefix "$prefix"
+
+# The monitors Windows programs are told of; the saver draws on those.
+mapfile -t reported < <(wine "$report" 2>/dev/null | tr -d '\r' | grep -E '^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$')
+[ ${#reported[@]} -gt 0 ] || { echo "monitor-report listed no monitor"; exit 1; }
+if [ "${reported[*]}" != "${monitors[*]}" ]; then
+  echo "Wine reports the monitors ${reported[*]} of the server's ${monitors[*]}; the checks follow Wine's"
+  monitors=("${reported[@]}")
+fi
 
 # check_monitor NAME CROP.png FRAME.png NEXT.png: the crop of one monitor holds one whole
 # chain, centred to a tenth of its size, and is FRAME to a thousandth of its pixels, while
