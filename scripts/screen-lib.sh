@@ -189,18 +189,22 @@ capture() {
   xwd "${which[@]}" -silent | convert xwd:- -alpha off "$2"
 }
 
-# capture_frames PERIOD FRAMES PATTERN [FIRST]: screenshots of the saver's first FRAMES frames,
-# frame N into the file that `printf PATTERN N` names. The screen stays black until the saver
-# first draws, which shows frame FIRST: 1 at the first tick in direct mode, 0 in bitmap mode,
-# whose first paint comes before any tick. Each frame then stays for PERIOD milliseconds.
+# capture_frames PERIOD FRAMES PATTERN [FIRST [AREA]]: screenshots of the saver's first FRAMES
+# frames, frame N into the file that `printf PATTERN N` names. The screen stays black until the
+# saver first draws, which shows frame FIRST: 1 at the first tick in direct mode, 0 in bitmap
+# mode, whose first paint comes before any tick. Each frame then stays for PERIOD milliseconds.
 # Each screenshot is taken at its own time, near the middle of its frame as counted from the
 # first picture's appearance, so that the time the ones before took does not push it into the
-# next frame on a busy machine.
+# next frame on a busy machine. The first picture is looked for in AREA (WxH+X+Y, by default
+# the whole screen): the part of the screen that the saver's window covers.
 capture_frames() {
-  local period=$1 frames=$2 pattern=$3 shown=${4:-1} polls=0 first brightest n
+  local period=$1 frames=$2 pattern=$3 shown=${4:-1} area=${5:-} polls=0 first brightest n
+  local crop=(+repage)
+  [ -z "$area" ] || crop=(-crop "$area" +repage)
   # A screenshot can fail while windows come and go; only a picture that was read counts.
   while [ $polls -lt 100 ]; do
-    brightest=$(xwd -root -silent 2>/dev/null | convert xwd:- -format '%[max]' info: 2>/dev/null) || true
+    brightest=$(xwd -root -silent 2>/dev/null |
+      convert xwd:- "${crop[@]}" -format '%[max]' info: 2>/dev/null) || true
     [[ $brightest =~ ^[0-9.]+$ ]] && [ "$brightest" != 0 ] && break
     polls=$((polls + 1))
   done
