@@ -104,8 +104,8 @@ static void EmitCorners(const Element& e) {
     glVertex3f(e.x - t, e.y + h, e.z);
 }
 
-// The spin of the next frame: one degree more, and 360 is never drawn.
-static void AdvanceSpin() {
+// One degree more, and 360 is never drawn.
+void AdvanceSpin() {
     renderer.spinAngle += 1.0f;
     if (renderer.spinAngle >= 360.0f) renderer.spinAngle = 0.0f;
 }

@@ -38,6 +38,8 @@ void SetProjection(int width, int height);
 // The same for one monitor's part of a client area `clientHeight` pixels high: the picture
 // SetProjection(monitor.width, monitor.height) gives, placed in that part.
 void SetMonitorProjection(const MonitorRect& monitor, int clientHeight);
+// The spin of the next frame, as drawing it would leave it: for a frame that is skipped.
+void AdvanceSpin();
 // Clears and draws every element of the scene as the settings say, then glFinish.
 void DrawScene();
 // One frame shown whole on each of `count` monitors of a clientWidth x clientHeight client

@@ -228,6 +228,12 @@ Answer PaletteChangedBy(HWND window, HWND changer) {
 
 } // namespace
 
-const SaverMode bitmapMode = {BitmapModeCreate,  BitmapModeSize,  AskForFrame,
-                              BitmapModePaint,   QueryNewPalette, PaletteChangedBy,
-                              ReleaseRenderState};
+const SaverMode bitmapMode = {
+    .create = BitmapModeCreate,
+    .size = BitmapModeSize,
+    .timer = AskForFrame,
+    .paint = BitmapModePaint,
+    .queryNewPalette = QueryNewPalette,
+    .paletteChanged = PaletteChangedBy,
+    .destroy = ReleaseRenderState,
+};

@@ -73,4 +73,11 @@ void Destroy(HWND window) {
 } // namespace
 
 const SaverMode directMode = {
-    Create, Size, ShowFrame, HandOnPaint, HandOnQueryNewPalette, HandOnPaletteChanged, Destroy};
+    .create = Create,
+    .size = Size,
+    .timer = ShowFrame,
+    .paint = HandOnPaint,
+    .queryNewPalette = HandOnQueryNewPalette,
+    .paletteChanged = HandOnPaletteChanged,
+    .destroy = Destroy,
+};

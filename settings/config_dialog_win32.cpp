@@ -41,9 +41,15 @@ struct NumberField {
 };
 
 constexpr NumberField kNumberFields[] = {
-    {IDC_EDGEWIDTH, IDC_EDGEWIDTH_SPIN, FindSettingOfField(&Settings::edgewidth)},
-    {IDC_DELAY, IDC_DELAY_SPIN, FindSettingOfField(&Settings::delay)},
-    {IDC_COUNT, IDC_COUNT_SPIN, FindSettingOfField(&Settings::count)},
+    {.editId = IDC_EDGEWIDTH,
+     .spinId = IDC_EDGEWIDTH_SPIN,
+     .setting = FindSettingOfField(&Settings::edgewidth)},
+    {.editId = IDC_DELAY,
+     .spinId = IDC_DELAY_SPIN,
+     .setting = FindSettingOfField(&Settings::delay)},
+    {.editId = IDC_COUNT,
+     .spinId = IDC_COUNT_SPIN,
+     .setting = FindSettingOfField(&Settings::count)},
 };
 
 constexpr bool EveryFieldHasItsSetting() {

@@ -60,6 +60,15 @@ cmp -s "$work/a/frame-000004.png" "$work/b/frame-000004.png" ||
   { echo "FAIL: --frame 4 differs from frame 4 of a run"; fail=1; }
 cmp -s "$work/a/frame-000002.png" "$work/a/frame-000004.png" &&
   { echo "FAIL: frames 2 and 4 are the same"; fail=1; }
+# Past a whole turn of the spin, --frame N, which draws frame N alone, and --every 3, which
+# draws every third, still give the frames of a run that draws every frame.
+$render --size 32x24 --frames 363 --rotate-y --out "$work/all" || { echo "FAIL: full run"; fail=1; }
+$render --size 32x24 --frame 363 --rotate-y --out "$work/one" || { echo "FAIL: --frame 363"; fail=1; }
+$render --size 32x24 --frames 363 --every 3 --rotate-y --out "$work/third" || { echo "FAIL: --every 3"; fail=1; }
+for picture in one/frame-000363 third/frame-000363 third/frame-000180 third/frame-000003; do
+  cmp -s "$work/all/${picture#*/}.png" "$work/$picture.png" ||
+    { echo "FAIL: $picture differs from the full run's"; fail=1; }
+done
 
 # Numbers out of range are clamped into the settings' ranges, as every program clamps them.
 # given | the ends of the ranges it must draw as

@@ -65,16 +65,20 @@ static int ParseSize(const char* text, RenderOptions* o) {
            ParseNumber(x + 1, 1, kMaxOsmesaSide, &o->height);
 }
 
-static int Fail(const char* message, const char* detail) {
+// The exit code of a refused command line.
+static constexpr int kBadOptionsExit = 2;
+
+// Says why the command line is refused, with the usage; always fails.
+static int Refuse(const char* message, const char* detail) {
     char usage[1024];
     FormatUsage(usage, sizeof usage);
     std::fprintf(stderr, "veltrine-render: %s%s%s%s (%s)\n", message, detail ? " '" : "",
                  detail ? detail : "", detail ? "'" : "", usage);
-    return 2;
+    return 0;
 }
 
-static int Fail(const OptionError& e) {
-    return Fail(e.what, e.detail);
+static int Refuse(const OptionError& e) {
+    return Refuse(e.what, e.detail);
 }
 
 // The tool's numeric options: where each goes and the range it must lie in.
@@ -86,69 +90,80 @@ struct NumberOption {
 };
 
 static const NumberOption kNumberOptions[] = {
-    {"frames", &RenderOptions::frames, 0, kMaxFrames, 1},
-    {"every", &RenderOptions::every, 1, kMaxFrames, 1},
-    {"frame", &RenderOptions::only, 1, kMaxFrames, 0},
+    {.name = "frames",
+     .field = &RenderOptions::frames,
+     .low = 0,
+     .high = kMaxFrames,
+     .choosesFrames = 1},
+    {.name = "every",
+     .field = &RenderOptions::every,
+     .low = 1,
+     .high = kMaxFrames,
+     .choosesFrames = 1},
+    {.name = "frame",
+     .field = &RenderOptions::only,
+     .low = 1,
+     .high = kMaxFrames,
+     .choosesFrames = 0},
 };
 
-// Takes one of the tool's own options; returns 0 on success or the exit code.
+// Takes one of the tool's own options; returns non-zero on success, else says why.
 static int TakeRenderOption(ArgumentCursor* c, const OptionWord& w, RenderOptions* o) {
     OptionError e = {};
     if (std::strcmp(w.name, "help") == 0) {
-        if (!RefuseOptionValue(w, &e)) return Fail(e);
+        if (!RefuseOptionValue(w, &e)) return Refuse(e);
         o->help = 1;
-        return 0;
+        return 1;
     }
     if (std::strcmp(w.name, "version") == 0) {
-        if (!RefuseOptionValue(w, &e)) return Fail(e);
+        if (!RefuseOptionValue(w, &e)) return Refuse(e);
         o->version = 1;
-        return 0;
+        return 1;
     }
     const NumberOption* number = nullptr;
     for (const NumberOption& n : kNumberOptions)
         if (std::strcmp(w.name, n.name) == 0) number = &n;
     const int isSize = std::strcmp(w.name, "size") == 0;
     const int isOut = std::strcmp(w.name, "out") == 0;
-    if (!number && !isSize && !isOut) return Fail("unknown option", w.text);
+    if (!number && !isSize && !isOut) return Refuse("unknown option", w.text);
     const char* value = nullptr;
-    if (!ReadOptionValue(c, w, &value, &e)) return Fail(e);
+    if (!ReadOptionValue(c, w, &value, &e)) return Refuse(e);
     char message[64];
     if (isSize) {
-        if (ParseSize(value, o)) return 0;
+        if (ParseSize(value, o)) return 1;
         std::snprintf(message, sizeof message, "--size needs WxH, each 1..%d:", kMaxOsmesaSide);
-        return Fail(message, value);
+        return Refuse(message, value);
     }
     if (isOut) {
-        if (!*value) return Fail("--out needs a directory", nullptr);
+        if (!*value) return Refuse("--out needs a directory", nullptr);
         o->out = value;
-        return 0;
+        return 1;
     }
     if (!ParseNumber(value, number->low, number->high, &(o->*number->field))) {
         std::snprintf(message, sizeof message, "--%s needs a number %ld..%ld:", number->name,
                       number->low, number->high);
-        return Fail(message, value);
+        return Refuse(message, value);
     }
     if (number->choosesFrames) o->framesGiven = 1;
-    return 0;
+    return 1;
 }
 
-// Reads the command line into *o; returns 0 on success or the exit code of a bad option.
+// Reads the command line into *o; returns non-zero on success, else says why.
 // The settings take the names and forms that every program of the project takes.
 static int ParseOptions(int argc, char** argv, RenderOptions* o) {
     ArgumentCursor c = StartArguments(argc, argv);
     OptionError e = {};
     while (ArgumentsLeft(c)) {
         OptionWord w;
-        if (!ReadOptionWord(&c, &w, &e)) return Fail(e);
+        if (!ReadOptionWord(&c, &w, &e)) return Refuse(e);
         const SettingOptionResult r = TakeSettingOption(&c, w, &o->drawing, &e);
-        if (r == SettingOptionResult::kRefused) return Fail(e);
-        if (r == SettingOptionResult::kNotASetting)
-            if (const int bad = TakeRenderOption(&c, w, o)) return bad;
+        if (r == SettingOptionResult::kRefused) return Refuse(e);
+        if (r == SettingOptionResult::kNotASetting && !TakeRenderOption(&c, w, o)) return 0;
     }
     if (o->only && o->framesGiven)
-        return Fail("--frame cannot be combined with --frames or --every", nullptr);
+        return Refuse("--frame cannot be combined with --frames or --every", nullptr);
     if (o->only) o->frames = o->every = o->only;
-    return 0;
+    return 1;
 }
 
 // Writes the current buffer as frame `frame`; returns non-zero on success.
@@ -170,7 +185,7 @@ static int WriteFrame(const RenderOptions& o, long frame) {
 
 int main(int argc, char** argv) {
     RenderOptions o;
-    if (const int bad = ParseOptions(argc, argv, &o)) return bad;
+    if (!ParseOptions(argc, argv, &o)) return kBadOptionsExit;
     if (o.help) {
         char usage[1024];
         FormatUsage(usage, sizeof usage);
@@ -198,11 +213,17 @@ int main(int argc, char** argv) {
     settings = o.drawing;
     BuildScene();
     SetProjection(width, height);
+    // Nothing of a drawing reaches the next frame but the spin, so only the frames that are
+    // written are drawn: the others, all but the last with --frame, cost what the model costs.
     int ok = 1;
     for (long frame = 1; ok && frame <= o.frames; ++frame) {
         AdvanceScene();
+        if (frame % o.every != 0) {
+            AdvanceSpin();
+            continue;
+        }
         DrawScene();
-        if (frame % o.every == 0) ok = WriteFrame(o, frame);
+        ok = WriteFrame(o, frame);
     }
     ReleaseScene();
     ReleaseOsmesaContext();

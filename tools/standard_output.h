@@ -2,7 +2,8 @@
 // arrived, or the program fails.
 #pragma once
 
-// Writes out what standard output still holds. Returns 0 when everything written to it
-// arrived; otherwise writes one line naming `program` to standard error and returns 1.
+// Writes out what standard output still holds, and gives the program's exit code: 0 when
+// everything written to it arrived, otherwise 1 after one line naming `program` on standard
+// error.
 // The stream stays open: whoever ran the program may still own its descriptor.
 int FinishStandardOutput(const char* program);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/gl_limits.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
@@ -60,6 +61,35 @@ static sigset_t CatchStopSignals() {
     return previous;
 }
 
+// What the GL implementation can draw, and whether the window's size is within it. A window
+// beyond it is not drawn, since a driver would address its buffer out of range, until its
+// size is back within the limits.
+struct DrawableSize {
+    GlLimits limits;
+    int fits;
+};
+
+static DrawableSize drawableSize = {};
+
+// Takes the target's size: rebuilds the scene for it and, when OpenGL can draw it, sets the
+// projection; says so when the drawing stops.
+static void TakeSize(int width, int height) {
+    GlxTarget& t = glxTarget;
+    t.width = width;
+    t.height = height;
+    BuildScene();
+    FindMonitors(t.display, t.window, width, height);
+    const int fitted = drawableSize.fits;
+    drawableSize.fits = FitsGlLimits(drawableSize.limits, width, height);
+    if (drawableSize.fits)
+        SetProjection(width, height);
+    else if (fitted)
+        std::fprintf(stderr,
+                     "veltrine: window 0x%lx is now %dx%d, more than OpenGL can draw; drawing "
+                     "stops until it is smaller\n",
+                     t.window, width, height);
+}
+
 // The loop's answer to one event.
 enum class EventResult { kGoOn, kQuit };
 
@@ -70,13 +100,8 @@ static EventResult HandleEvent(XEvent* e) {
     switch (e->type) {
     case ConfigureNotify:
         if (e->xconfigure.window != t.window) break;
-        if (e->xconfigure.width != t.width || e->xconfigure.height != t.height) {
-            t.width = e->xconfigure.width;
-            t.height = e->xconfigure.height;
-            BuildScene();
-            SetProjection(t.width, t.height);
-            FindMonitors(t.display, t.window, t.width, t.height);
-        }
+        if (e->xconfigure.width != t.width || e->xconfigure.height != t.height)
+            TakeSize(e->xconfigure.width, e->xconfigure.height);
         break;
     case MapNotify:
         if (e->xmap.window == t.window) t.mapped = 1;
@@ -136,7 +161,7 @@ static int RunFrames(const FrontOptions& front, const sigset_t& waitMask) {
             std::fprintf(stderr, "%s\n", failure);
             return 1;
         }
-        const int visible = glxTarget.mapped && !glxTarget.obscured;
+        const int visible = glxTarget.mapped && !glxTarget.obscured && drawableSize.fits;
         double now = ReadClock(CLOCK_MONOTONIC);
         if (visible && now >= next) {
             PresentFrame(front);
@@ -182,12 +207,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error);
         return 1;
     }
+    drawableSize.limits = ReadGlLimits();
+    if (!FitsGlLimits(drawableSize.limits, glxTarget.width, glxTarget.height)) {
+        std::fprintf(stderr, "veltrine: window 0x%lx is %dx%d, more than OpenGL can draw here\n",
+                     glxTarget.window, glxTarget.width, glxTarget.height);
+        ReleaseGlxTarget();
+        return 1;
+    }
+    drawableSize.fits = 1;
     // Whatever depth and stencil bits the window's configuration brings, nothing reads them.
     renderer.colourClearOnly = 1;
     if (front.fps) StartFpsOverlay(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
-    FindMonitors(glxTarget.display, glxTarget.window, glxTarget.width, glxTarget.height);
-    BuildScene();
-    SetProjection(glxTarget.width, glxTarget.height);
+    TakeSize(glxTarget.width, glxTarget.height);
     const int code = RunFrames(front, waitMask);
     ReleaseScene();
     ReleaseGlxTarget();

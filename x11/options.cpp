@@ -88,15 +88,40 @@ static int ParseVisual(const char* text, VisualRequest* out) {
     return 1;
 }
 
-// The X protocol's limit on a window's side.
+// The X protocol's limits on a window's side and on its position, which it carries in 16
+// bits: an offset beyond them would wrap round to some place off every screen.
 static constexpr unsigned kMaxWindowSide = 32767;
+static constexpr int kMinWindowOffset = -32768;
+static constexpr int kMaxWindowOffset = 32767;
+
+static int IsWindowOffset(int offset) {
+    return offset >= kMinWindowOffset && offset <= kMaxWindowOffset;
+}
+
+// Non-zero when no number in the text is beyond a 16-bit offset. Xlib reads the numbers of a
+// geometry into an int with no test of overflow, so a longer one would come back wrapped.
+static int NumbersFitSixteenBits(const char* text) {
+    long value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') {
+            value = 0;
+            continue;
+        }
+        value = value * 10 + (*p - '0');
+        if (value > -static_cast<long>(kMinWindowOffset)) return 0;
+    }
+    return 1;
+}
 
 static int ParseGeometry(const char* text, OwnGeometry* out) {
+    if (!NumbersFitSixteenBits(text)) return 0;
     OwnGeometry g = {};
     g.mask = XParseGeometry(text, &g.x, &g.y, &g.width, &g.height);
     if (g.mask == 0) return 0;
     if ((g.mask & WidthValue) && (g.width == 0 || g.width > kMaxWindowSide)) return 0;
     if ((g.mask & HeightValue) && (g.height == 0 || g.height > kMaxWindowSide)) return 0;
+    if ((g.mask & XValue) && !IsWindowOffset(g.x)) return 0;
+    if ((g.mask & YValue) && !IsWindowOffset(g.y)) return 0;
     *out = g;
     return 1;
 }
@@ -134,16 +159,16 @@ struct FlagOption {
 };
 
 static const FlagOption kFlagOptions[] = {
-    {"root", &FrontOptions::root, 1},
-    {"window", &FrontOptions::root, 0},
-    {"fps", &FrontOptions::fps, 1},
-    {"no-fps", &FrontOptions::fps, 0},
-    {"h", &FrontOptions::help, 1},
-    {"help", &FrontOptions::help, 1},
-    {"version", &FrontOptions::version, 1},
+    {.name = "root", .field = &FrontOptions::root, .value = 1},
+    {.name = "window", .field = &FrontOptions::root, .value = 0},
+    {.name = "fps", .field = &FrontOptions::fps, .value = 1},
+    {.name = "no-fps", .field = &FrontOptions::fps, .value = 0},
+    {.name = "h", .field = &FrontOptions::help, .value = 1},
+    {.name = "help", .field = &FrontOptions::help, .value = 1},
+    {.name = "version", .field = &FrontOptions::version, .value = 1},
     // XScreenSaver's request for a colormap of the program's own: the own window always has
     // one, and a window named by id or the root keeps the colormap it has.
-    {"install", nullptr, 0},
+    {.name = "install", .field = nullptr, .value = 0},
 };
 
 // The program's options that take a value: how each reads it, and the refusal of a bad one.
@@ -154,9 +179,11 @@ struct ValueOption {
 };
 
 static const ValueOption kValueOptions[] = {
-    {"window-id", TakeWindowId, "not a window id:"}, {"frames", TakeFrames, "not a number:"},
-    {"display", TakeDisplay, "not a display name:"}, {"visual", TakeVisual, "not a visual:"},
-    {"geometry", TakeGeometry, "not a geometry:"},
+    {.name = "window-id", .take = TakeWindowId, .refusal = "not a window id:"},
+    {.name = "frames", .take = TakeFrames, .refusal = "not a number:"},
+    {.name = "display", .take = TakeDisplay, .refusal = "not a display name:"},
+    {.name = "visual", .take = TakeVisual, .refusal = "not a visual:"},
+    {.name = "geometry", .take = TakeGeometry, .refusal = "not a geometry:"},
 };
 
 // Puts a one-line message into the caller's buffer; always fails.

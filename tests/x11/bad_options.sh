@@ -34,6 +34,9 @@ cases=(
   "|--visual|veltrine: missing value after '--visual' (try --help)"
   "|-geometry 0x480|veltrine: not a geometry: '0x480' (try --help)"
   "|--geometry=640x480+1+|veltrine: not a geometry: '640x480+1+' (try --help)"
+  # X carries a position in 16 bits: a farther one would wrap to a place off every screen.
+  "|-geometry 100x100+99999999+99999999|veltrine: not a geometry: '100x100+99999999+99999999' (try --help)"
+  "|-geometry 64x48-32769+0|veltrine: not a geometry: '64x48-32769+0' (try --help)"
   "|-display|veltrine: missing value after '-display' (try --help)"
   "XSCREENSAVER_WINDOW=0xzz|--root|veltrine: XSCREENSAVER_WINDOW is not a window id: '0xzz' (try --help)"
   # Good options reach the display, after every check of the options; the message names

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Windows larger than OpenGL can draw: refused at the start with a message, whether veltrine
+# creates the window or is given it; a window that grows beyond the limits while veltrine
+# draws stops the drawing, and veltrine draws again once the window is back within them.
+# shellcheck source=../../scripts/screen-lib.sh
+source "$(dirname "$0")/../../scripts/screen-lib.sh"
+x11_test "$@"
+start_x11_display 800x600x24
+
+# expect_refusal WHAT ARGS...: veltrine ends at once with exit code 1 and the one line that
+# names the size.
+expect_refusal() {
+  local what=$1 rc=0
+  shift
+  timeout 20 "$veltrine" "$@" -frames 2 >"$work/out" 2>"$work/err" || rc=$?
+  [ "$rc" -eq 1 ] || fail "$what: exit code $rc, expected 1 ('$(cat "$work/err")')"
+  grep -qE "^veltrine: window 0x[0-9a-f]+ is ${what}, more than OpenGL can draw here\$" \
+    "$work/err" || fail "$what: message '$(cat "$work/err")'"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$what: not one line"
+}
+for size in 32767x32767 16385x64 64x16385; do
+  expect_refusal "$size" -geometry "$size"
+done
+open_test_window 32767x32767+0+0
+expect_refusal 32767x32767 -window-id "$win"
+kill "$win_pid"
+
+open_test_window 320x240+0+0
+"$veltrine" -window-id "$win" -count 100 2>"$work/running-err" &
+pid=$!
+track "$pid"
+wait_lit "$win" || fail "nothing drawn before growing"
+xdotool windowsize "$win" 32767 32767
+sleep 1
+kill -0 "$pid" || fail "veltrine ended when its window grew to 32767x32767"
+grep -qE '^veltrine: window 0x[0-9a-f]+ is now 32767x32767, more than OpenGL can draw; drawing stops until it is smaller$' \
+  "$work/running-err" || fail "no message when the drawing stopped: '$(cat "$work/running-err")'"
+xdotool windowsize "$win" 320 240
+sleep 0.5
+capture "$win" "$work/a.png"
+sleep 0.3
+capture "$win" "$work/b.png"
+[ "$(differing_pixels "$work/a.png" "$work/b.png")" -gt 0 ] || fail "no new frame once back to 320x240"
+[ "$(lit_pixels "$work/a.png")" -gt 0 ] || fail "nothing drawn once back to 320x240"
+kill -0 "$pid" || fail "veltrine ended after its window shrank"
+finish
