@@ -196,16 +196,20 @@ capture() {
 # Each screenshot is taken at its own time, near the middle of its frame as counted from the
 # first picture's appearance, so that the time the ones before took does not push it into the
 # next frame on a busy machine. The first picture is looked for in AREA (WxH+X+Y, by default
-# the whole screen): the part of the screen that the saver's window covers.
+# the whole screen): the part of the screen that the saver's window covers. It takes more than
+# a speck, which Wine's own 1x1 windows at the origin may show while the saver starts: some
+# 16x16 block of the screen must be lit to a sixteenth at least.
 capture_frames() {
-  local period=$1 frames=$2 pattern=$3 shown=${4:-1} area=${5:-} polls=0 first brightest n
+  local period=$1 frames=$2 pattern=$3 shown=${4:-1} area=${5:-} polls=0 first lit n
   local crop=(+repage)
   [ -z "$area" ] || crop=(-crop "$area" +repage)
   # A screenshot can fail while windows come and go; only a picture that was read counts.
   while [ $polls -lt 100 ]; do
-    brightest=$(xwd -root -silent 2>/dev/null |
-      convert xwd:- "${crop[@]}" -format '%[max]' info: 2>/dev/null) || true
-    [[ $brightest =~ ^[0-9.]+$ ]] && [ "$brightest" != 0 ] && break
+    lit=$(xwd -root -silent 2>/dev/null | convert xwd:- "${crop[@]}" -scale 6.25% \
+      -format '%[max] %[fx:QuantumRange]' info: 2>/dev/null) || true
+    [[ $lit =~ ^([0-9.]+)\ ([0-9.]+)$ ]] &&
+      awk -v m="${BASH_REMATCH[1]}" -v q="${BASH_REMATCH[2]}" 'BEGIN { exit !(16 * m >= q) }' &&
+      break
     polls=$((polls + 1))
   done
   first=$(date +%s.%N)
