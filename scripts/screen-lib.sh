@@ -201,11 +201,11 @@ capture() {
 # 16x16 block of the screen must be lit to a sixteenth at least.
 capture_frames() {
   local period=$1 frames=$2 pattern=$3 shown=${4:-1} area=${5:-} polls=0 first lit n
-  local crop=(+repage)
-  [ -z "$area" ] || crop=(-crop "$area" +repage)
+  local region=(+repage)
+  [ -z "$area" ] || region=(-crop "$area" +repage)
   # A screenshot can fail while windows come and go; only a picture that was read counts.
   while [ $polls -lt 100 ]; do
-    lit=$(xwd -root -silent 2>/dev/null | convert xwd:- "${crop[@]}" -scale 6.25% \
+    lit=$(xwd -root -silent 2>/dev/null | convert xwd:- "${region[@]}" -scale 6.25% \
       -format '%[max] %[fx:QuantumRange]' info: 2>/dev/null) || true
     [[ $lit =~ ^([0-9.]+)\ ([0-9.]+)$ ]] &&
       awk -v m="${BASH_REMATCH[1]}" -v q="${BASH_REMATCH[2]}" 'BEGIN { exit !(16 * m >= q) }' &&
