@@ -6,6 +6,8 @@
 # the ratios of veltrine to each are printed with their minimum and median over repetitions.
 # A program's time is that of all its threads (Mesa's rasteriser included), not the X server's.
 # LP_NUM_THREADS, when set, reaches all four; unset, veltrine and its floors choose alike.
+# The module runs in a Wine prefix and server of the benchmark's own; a run of it that ends
+# before its time is run again, and a cost that cannot be measured shows as n/a.
 # Usage: bench/x11_frame_cost.sh [NATIVE-BUILD [WIN32-BUILD [REPETITIONS]]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,18 +55,27 @@ native_cost() {
 
 # run_wine SECONDS: "processor-seconds frames-per-second" of one run of the module, the
 # module's own process only (fields 14 and 15 of its stat), its frame rate from Wine's trace
-# of the swaps after the first.
+# of the swaps after the first. A module that ends before its time is run again, twice at
+# most; then the run gives "nan 0".
 run_wine() {
-  local log=$work/wine.log pid ticks
-  WINEDEBUG=-all,+fps wine "$scr" /s 2>"$log" &
-  pid=$!
-  sleep "$1"
-  ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  awk -v t="$ticks" -v hz="$hz" -F'approx ' '/fps:/ && NF > 1 {
-    split($2, p, "fps"); if (++n > 1) { sum += p[1]; k++ }
-  } END { printf "%.3f %.3f\n", t / hz, k ? sum / k : 0 }' "$log"
+  local log=$work/wine.log pid ticks attempt
+  for attempt in 1 2 3; do
+    WINEDEBUG=-all,+fps wine "$scr" /s 2>"$log" &
+    pid=$!
+    sleep "$1"
+    # A process that has ended but not been waited for is still listed, as a zombie.
+    ticks=$(awk '$3 != "Z" { print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null) || ticks=
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if [ -n "$ticks" ]; then
+      awk -v t="$ticks" -v hz="$hz" -F'approx ' '/fps:/ && NF > 1 {
+        split($2, p, "fps"); if (++n > 1) { sum += p[1]; k++ }
+      } END { printf "%.3f %.3f\n", t / hz, k ? sum / k : 0 }' "$log"
+      return
+    fi
+    echo "x11_frame_cost: VeltrineW32 ended within $1 s (attempt $attempt of 3)" >&2
+  done
+  echo "nan 0"
 }
 
 # wine_cost: "processor-ms frames-per-second" per frame from a short and a long run; the
@@ -75,7 +86,7 @@ wine_cost() {
   b=$(run_wine "$long_seconds")
   awk -v a="$a" -v b="$b" -v d=$((long_seconds - short_seconds)) 'BEGIN {
     split(a, x, " "); split(b, y, " ")
-    if (y[2] <= 0) { print "nan 0"; exit }
+    if (x[2] + 0 <= 0 || y[2] + 0 <= 0) { print "nan 0"; exit }
     printf "%.4f %.2f\n", 1000 * (y[1] - x[1]) / (y[2] * d), y[2]
   }'
 }
@@ -91,9 +102,11 @@ measure() {
   esac
 }
 
-# spread FILE COLUMN: "min median" of one column of numbers.
+# spread FILE COLUMN: "min median" of one column, over its numbers only; "n/a n/a" when it
+# holds none.
 spread() {
-  cut -d' ' -f"$2" "$1" | sort -g | awk '{ v[NR] = $1 } END {
+  cut -d' ' -f"$2" "$1" | grep -E '^-?[0-9]+([.][0-9]*)?$' | sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "n/a n/a"; exit }
     m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
     printf "%.3f %.3f\n", v[1], m
   }'
@@ -109,7 +122,9 @@ for size in "${sizes[@]}"; do
   keeper_pid=$!
   track "$keeper_pid"
   init_wineprefix "$root/build/bench-wineprefix"
-  # A persistent server, so that both runs of the module start alike.
+  # A persistent server, so that both runs of the module start alike; one that an earlier
+  # run left behind in this prefix goes first.
+  end_wineserver "$WINEPREFIX"
   wineserver -p
   run_wine 2 >/dev/null
   for count in "${counts[@]}"; do
@@ -127,10 +142,14 @@ for size in "${sizes[@]}"; do
       read -r t _ <<<"${cost[table]}"
       read -r c _ <<<"${cost[clear]}"
       read -r w fps <<<"${cost[wine]}"
-      # Columns: the three ratios, then each program's own ms per frame, then rates.
-      awk -v v="$v" -v t="$t" -v c="$c" -v w="$w" -v vw="$vw" -v fps="$fps" 'BEGIN {
-        printf "%.4f %.4f %.4f %s %s %s %s %s %s\n", v / w, v / t, v / c, v, t, c, w, vw, fps
-      }' >>"$results"
+      # Columns: the three ratios, then each program's own ms per frame, then rates. A cost
+      # that is no positive number gives no ratio.
+      awk -v v="$v" -v t="$t" -v c="$c" -v w="$w" -v vw="$vw" -v fps="$fps" '
+        function ratio(a, b) { return (a + 0 > 0 && b + 0 > 0) ? sprintf("%.4f", a / b) : "nan" }
+        BEGIN {
+          printf "%s %s %s %s %s %s %s %s %s\n", ratio(v, w), ratio(v, t), ratio(v, c), v, t, c,
+            w, vw, fps
+        }' >>"$results"
     done
     echo "$size, count $count:"
     read -r min med < <(spread "$results" 1)
@@ -145,7 +164,7 @@ for size in "${sizes[@]}"; do
     echo "  wall ms per frame of veltrine (period 15): $(spread "$results" 8);" \
       "frames per second of VeltrineW32: $(spread "$results" 9)"
   done
-  wineserver -k
+  end_wineserver "$WINEPREFIX"
   kill "$keeper_pid" "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
 done

@@ -17,21 +17,17 @@ execute_process(COMMAND ${VELTRINE_DPKG} --print-architecture
 set(VELTRINE_PACKAGE_MAINTAINER "VeltrineW32 developers <veltrine@example.org>"
     CACHE STRING "The Debian package's maintainer")
 
-# The package's date, for its change log: SOURCE_DATE_EPOCH, else the commit's date, so
-# that the same commit always gives the same text.
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                  OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE git_failed ERROR_QUIET)
-  if(git_failed OR NOT commit_time)
-    set(commit_time 0)
+# The package's date, for its change log: SOURCE_DATE_EPOCH, else the release date, so that
+# the same sources always give the same text.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+else()
+  execute_process(COMMAND date -u -d "${VELTRINE_RELEASE_DATE} 00:00:00" "+%a, %d %b %Y %H:%M:%S +0000"
+                  OUTPUT_VARIABLE package_date OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE date_failed)
+  if(date_failed)
+    message(FATAL_ERROR "VELTRINE_RELEASE_DATE '${VELTRINE_RELEASE_DATE}' is no date")
   endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
-  set(date_from_commit TRUE)
-endif()
-string(TIMESTAMP package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-if(date_from_commit)
-  unset(ENV{SOURCE_DATE_EPOCH})
 endif()
 
 # Debian wants the licence as copyright and a change log, both under the package's name.

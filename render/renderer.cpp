@@ -56,7 +56,7 @@ void SetMonitorProjection(const MonitorRect& monitor, int clientHeight) {
 }
 
 // Whether `inner` lies wholly within `outer`.
-static bool Contains(const MonitorRect& outer, const MonitorRect& inner) {
+static int Contains(const MonitorRect& outer, const MonitorRect& inner) {
     return inner.left >= outer.left && inner.top >= outer.top &&
            inner.left + inner.width <= outer.left + outer.width &&
            inner.top + inner.height <= outer.top + outer.height;
@@ -84,7 +84,7 @@ int ArrangeMonitors(const MonitorRect* screen, int count, int clientLeft, int cl
     // picture, or the two would lie on top of each other. Of two equal ones the first stays.
     int kept = 0;
     for (int k = 0; k < n; ++k) {
-        bool inside = false;
+        int inside = 0;
         for (int j = 0; j < n && !inside; ++j)
             inside = j != k && Contains(fitted[j], fitted[k]) &&
                      (j < k || !Contains(fitted[k], fitted[j]));
@@ -121,7 +121,7 @@ static void DrawChain() {
     const float axisX = settings.objrotX ? 1.0f : 0.0f;
     const float axisY = settings.objrotY ? 1.0f : 0.0f;
     const float axisZ = settings.objrotZ ? 1.0f : 0.0f;
-    const bool spin = settings.objrotX || settings.objrotY || settings.objrotZ;
+    const int spin = settings.objrotX || settings.objrotY || settings.objrotZ;
 
     glPushMatrix();
     glScalef(kViewScale, kViewScale, kViewScale);
@@ -134,7 +134,7 @@ static void DrawChain() {
     else
         glDisable(GL_CULL_FACE);
 
-    const bool outline = settings.addedges || settings.wireframe;
+    const int outline = settings.addedges || settings.wireframe;
     int32_t n = settings.count;
     if (n > scene.count) n = scene.count; // an empty scene draws nothing
     for (int32_t i = 0; i < n; ++i) {

@@ -15,11 +15,11 @@ namespace {
 
 // Set by every rebuild of the off-screen set: the first copy of the new bitmap onto the
 // window is the last step of its set-up.
-bool firstCopyDue = false;
-// True while a paint draws and copies. A paint that finds it still true knows that the one
+int firstCopyDue = 0;
+// Set while a paint draws and copies. A paint that finds it still set knows that the one
 // before never came back: the system abandons a window procedure that faults (OpenGL may,
 // when the process has no room left for a very large bitmap) and sends the paint again.
-bool drawing = false;
+int drawing = 0;
 
 // A BITMAPINFO with room for a full 256-entry colour table (or the three colour masks).
 struct DibInfo {
@@ -45,15 +45,15 @@ void FillColourTable(HDC dc, HPALETTE palette, DibInfo* info) {
 // Each kind of OpenGL error has one flag, and there are fewer kinds than this.
 constexpr int kGlErrorKinds = 8;
 
-// Reads the current context's error flags, and so clears them; true when one said that
+// Reads the current context's error flags, and so clears them; non-zero when one said that
 // OpenGL ran out of memory. A context made current on a bitmap too large for the process
 // says so here although the call succeeded, and after it the state of OpenGL is undefined.
-bool OutOfMemoryReported() {
-    bool outOfMemory = false;
+int OutOfMemoryReported() {
+    int outOfMemory = 0;
     for (int k = 0; k < kGlErrorKinds; ++k) {
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR) break;
-        if (error == GL_OUT_OF_MEMORY) outOfMemory = true;
+        if (error == GL_OUT_OF_MEMORY) outOfMemory = 1;
     }
     return outOfMemory;
 }
@@ -93,7 +93,7 @@ const char* ReplaceOffscreen(const RECT& client) {
 void ReportPaintFailure(HWND window, const char* failure) {
     DestroyWindow(window);
     MSG quit;
-    const bool quitting = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+    const int quitting = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
     ShowSetupFailure(nullptr, failure);
     if (quitting) PostQuitMessage(static_cast<int>(quit.wParam));
 }
@@ -170,8 +170,8 @@ Answer BitmapModeSize(HWND window, LONG width, LONG height) {
             DestroyWindow(window);
             return Answered(0);
         }
-        firstCopyDue = true;
-        drawing = false;
+        firstCopyDue = 1;
+        drawing = 0;
     }
     BuildScene();
     SetProjection(width, height);
@@ -191,21 +191,21 @@ Answer BitmapModePaint(HWND window) {
         // On a very large screen the process may hold the bitmap and its OpenGL buffers but
         // have no room left for the window's own picture, and every copy fails: the window
         // would stay black while every tick draws on.
-        const bool firstCopy =
+        const int firstCopy =
             firstCopyDue && renderState.dibSection && client.right > 0 && client.bottom > 0;
-        drawing = true;
+        drawing = 1;
         const int copied =
             BlitBitmap(renderState.windowDc, client.right, client.bottom, renderState.memoryDc,
                        dib.dsBmih.biWidth, dib.dsBmih.biHeight);
-        drawing = false;
+        drawing = 0;
         if (firstCopy) {
-            firstCopyDue = false;
+            firstCopyDue = 0;
             if (!copied) failure = "WM_PAINT - StretchBlt failed";
         }
     }
     EndPaint(window, &paint);
     if (failure) {
-        drawing = false;
+        drawing = 0;
         ReportPaintFailure(window, failure);
     }
     return Answered(0);

@@ -21,7 +21,7 @@ constexpr StaticColour kStaticColours[] = {
 };
 
 // True for the layout red 3 bits at 0, green 3 bits at 3, blue 2 bits at 6.
-bool IsThreeThreeTwo(const RgbLayout& layout) {
+int IsThreeThreeTwo(const RgbLayout& layout) {
     return layout.colourBits == 8 && layout.redBits == 3 && layout.redShift == 0 &&
            layout.greenBits == 3 && layout.greenShift == 3 && layout.blueBits == 2 &&
            layout.blueShift == 6;

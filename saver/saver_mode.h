@@ -7,13 +7,13 @@
 // A handler's reply: answered with `result`, or handed on to DefScreenSaverProc, whose
 // result ScreenSaverProc then returns.
 struct Answer {
-    bool answered;
+    int answered;
     LRESULT result;
 };
 
-constexpr Answer kHandOn = {false, 0};
+constexpr Answer kHandOn = {0, 0};
 constexpr Answer Answered(LRESULT result) {
-    return {true, result};
+    return {1, result};
 }
 
 // The mode's part of each message ScreenSaverProc handles; what both modes do (loading the

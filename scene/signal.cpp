@@ -172,7 +172,7 @@ int32_t EvaluateSignal(const Signal* s, int32_t i) {
 }
 
 // Kinds whose value is the same for every element; a missing Signal is 0 for all.
-static bool IsUniform(const Signal* s) {
+static int IsUniform(const Signal* s) {
     return !s || (s->kind != DelayLine && s->kind != Ramp && s->kind != Selector);
 }
 

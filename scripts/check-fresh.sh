@@ -1,33 +1,47 @@
 #!/usr/bin/env bash
 # A maintainer's tool, not part of the tests: tries the README's commands as a newcomer
-# would, on minimal Debian 12 machines made with debootstrap from this machine's own apt
-# sources. One machine for root with the clone under /root, one for a normal user with sudo,
-# each running the committed HEAD. Prints each command's exit code and summary line and keeps
-# the logs and the run command's screenshots; deletes nothing outside its own machines.
+# would, on minimal Debian machines made with debootstrap from this machine's own apt
+# source. For each release, one machine for root with the clone under /root and one for a
+# normal user with sudo, each running the committed HEAD. Prints each command's exit code and
+# summary line and keeps the logs and the run command's screenshots; deletes nothing outside
+# its own machines and leaves nothing in /tmp.
 set -euo pipefail
 
 usage() {
   cat <<'USAGE'
-usage: scripts/check-fresh.sh [--keep] [DIR]
-Runs, on a fresh minimal Debian 12 chroot for each:
-  root (clone in /root/VeltrineW32):        run.sh, run.sh /c, test.sh, test.sh
-  a sudo user (clone in ~/VeltrineW32):     test.sh, test.sh, run.sh, run.sh /c
+usage: scripts/check-fresh.sh [--keep] [--once] [--jobs N] RELEASE... [--dir DIR]
+RELEASE: 12 (bookworm), 13 (trixie), testing, or both (12 and 13). On each, a fresh
+minimal chroot runs:
+  root (clone in /root/VeltrineW32):     run.sh, run.sh /c, test.sh, test.sh
+  a sudo user (clone in ~/VeltrineW32):  test.sh, test.sh, run.sh, run.sh /c
+and on testing, which has no Wine, `test.sh native` alone, for both users. --once runs
+test.sh once instead of twice. Up to N machines (default 2) run at once.
 DIR (default: $VELTRINE_BUILD_ROOT/check-fresh, else build/check-fresh) receives logs/,
 screenshots/ and the chroots, which are removed at the end unless --keep is given.
-Needs root (debootstrap, chroot, mounts) and the network to Debian's archive.
+Needs root (debootstrap, chroot, mounts), the network to Debian's archive and about 10 GB
+of disk for each machine that runs.
 USAGE
 }
 
 keep=false
+once=false
 inner=false
+jobs=2
 dir=
+releases=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -h | --help) usage; exit 0 ;;
     --keep) keep=true ;;
+    --once) once=true ;;
+    --jobs) jobs=${2:?}; shift ;;
+    --dir) dir=${2:?}; shift ;;
     --in-namespace) inner=true; shift; break ;;
-    -*) echo "check-fresh.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
-    *) dir=$1 ;;
+    12 | bookworm) releases+=(bookworm) ;;
+    13 | trixie) releases+=(trixie) ;;
+    testing) releases+=(testing) ;;
+    both) releases+=(bookworm trixie) ;;
+    *) echo "check-fresh.sh: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
   esac
   shift
 done
@@ -63,20 +77,21 @@ unmount_machine() {
   done
 }
 
-# in_tmp ROOT: the names in the chroot's /tmp, sorted.
+# in_tmp ROOT: the names in the chroot's /tmp, sorted; without the folders of X's and ICE's
+# sockets, which a booted machine has from its start (systemd-tmpfiles) and a chroot gets
+# from the first X server.
 in_tmp() {
-  find "$1/tmp" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort
+  find "$1/tmp" -mindepth 1 -maxdepth 1 ! -name .X11-unix ! -name .ICE-unix -printf '%f\n' | sort
 }
 
-# Inside a private mount namespace: mount, run the commands as USER in the chroot, unmount.
+# Inside a private mount namespace: mount, run the commands as USER in the chroot through a
+# login shell (the user's own PATH and environment, as after logging in), unmount.
 # Arguments: ROOT USER CLONE LOGDIR SHOTDIR TAG COMMAND...
 if $inner; then
   machine=$1 user=$2 clone=$3 logs=$4 shots=$5 tag=$6
   shift 6
   mount_machine "$machine"
   trap 'unmount_machine "$machine"' EXIT
-  home=/root
-  [ "$user" = root ] || home=/home/$user
   n=0
   for command in "$@"; do
     n=$((n + 1))
@@ -84,25 +99,30 @@ if $inner; then
     before=$(in_tmp "$machine")
     start=$(date +%s)
     code=0
-    chroot "$machine" runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TERM=dumb \
-      bash -c "cd '$clone' && $command" </dev/null >"$log" 2>&1 || code=$?
+    chroot "$machine" runuser -l "$user" -c "cd '$clone' && $command" </dev/null >"$log" 2>&1 || code=$?
     took=$(($(date +%s) - start))
+    # The downloaded packages are all installed by now; a machine holds about 10 GB without
+    # them, and several run at once.
+    chroot "$machine" apt-get clean || true
     summary=$(grep -E '^all suites:' "$log" | tail -n1) || true
     [ -n "$summary" ] || summary=$(grep -v '^ *$' "$log" | tail -n1) || true
-    printf '%-10s %-22s exit %-3s %5ss  %s\n' "$tag" "$command" "$code" "$took" "$summary"
+    printf '%-18s %-24s exit %-3s %5ss  %s\n' "$tag" "$command" "$code" "$took" "$summary"
     left=$(comm -13 <(echo "$before") <(in_tmp "$machine"))
-    [ -z "$left" ] || echo "           left in /tmp: $(tr '\n' ' ' <<<"$left")"
+    [ -z "$left" ] || echo "$tag: left in /tmp: $(tr '\n' ' ' <<<"$left")"
     if [[ "$command" == ./scripts/run.sh* ]] && [ -f "$machine$clone/build/run-screenshot.png" ]; then
-      shot=$shots/$tag-$(tr -c 'a-zA-Z0-9\n' '_' <<<"$command").png
+      shot=$shots/$tag-$n-$(tr -c 'a-zA-Z0-9\n' '_' <<<"$command").png
       mv "$machine$clone/build/run-screenshot.png" "$shot"
-      echo "           screenshot: $shot"
+      echo "$tag: screenshot $shot"
     fi
   done
+  wine=$(chroot "$machine" sh -c 'command -v wine >/dev/null && wine --version' 2>/dev/null) || wine="no Wine"
+  echo "$tag: $wine; Debian $(cat "$machine/etc/debian_version")"
   exit 0
 fi
 
+[ ${#releases[@]} -gt 0 ] || { usage >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "check-fresh.sh: run it as root (sudo $0)" >&2; exit 1; }
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "check-fresh.sh: --jobs takes a number" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${dir:-${VELTRINE_BUILD_ROOT:-$root/build}/check-fresh}
 mkdir -p "$dir"
@@ -110,6 +130,9 @@ dir=$(cd "$dir" && pwd)
 logs=$dir/logs
 shots=$dir/screenshots
 mkdir -p "$logs" "$shots"
+# Nothing of this run goes to this machine's /tmp either.
+export TMPDIR=$dir/tmp
+mkdir -p "$TMPDIR"
 
 # mounted_below DIR: the mount points at or below DIR that this mount namespace sees.
 mounted_below() {
@@ -129,65 +152,140 @@ remove_machine() {
   rm -rf --one-file-system -- "$1"
 }
 
-# The Debian archive that this machine's apt uses for bookworm.
+# The Debian archive that this machine's apt uses for its own release.
+own=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 mirror=$(
   {
-    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '
-      /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == "bookworm") print uri }
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v own="$own" '
+      /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == own) print uri }
       /^$/ { uri = "" }'
     cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      awk '$1 == "deb" { u = $2; s = $3; if ($2 ~ /^\[/) { u = $3; s = $4 } if (s == "bookworm") print u }'
+      awk -v own="$own" '$1 == "deb" { u = $2; s = $3; if ($2 ~ /^\[/) { u = $3; s = $4 } if (s == own) print u }'
   } | head -n1
 ) || true
-[ -n "$mirror" ] || { echo "check-fresh.sh: no bookworm archive in this machine's apt sources" >&2; exit 1; }
-command -v debootstrap >/dev/null || { apt-get update -qq && apt-get install -y -qq debootstrap; }
+[ -n "$mirror" ] || { echo "check-fresh.sh: no archive for '$own' in this machine's apt sources" >&2; exit 1; }
+command -v debootstrap >/dev/null ||
+  { apt-get -o DPkg::Lock::Timeout=900 update -qq &&
+    apt-get -o DPkg::Lock::Timeout=900 install -y -qq debootstrap; }
 
-base=$dir/base
-for m in "$base" "$dir/root-user" "$dir/sudo-user"; do remove_machine "$m"; done
-echo "debootstrap minbase bookworm from $mirror into $base"
-mkdir -p "$base"
-touch "$base/.check-fresh-machine"
-debootstrap --variant=minbase bookworm "$base" "$mirror" >"$logs/debootstrap.log" 2>&1 ||
-  { tail -n 20 "$logs/debootstrap.log"; exit 1; }
-# Names as on this machine: its resolver, and its own host name (which sudo looks up).
-cp /etc/resolv.conf /etc/hosts "$base/etc/"
+# make_base RELEASE: a minimal Debian of that release, as debootstrap leaves it, plus what
+# the installer of a real machine writes: the resolver and /etc/hosts.
+make_base() {
+  local release=$1 base=$dir/$1/base
+  remove_machine "$base"
+  mkdir -p "$base"
+  touch "$base/.check-fresh-machine"
+  debootstrap --variant=minbase "$release" "$base" "$mirror" >"$logs/$release-debootstrap.log" 2>&1 ||
+    { tail -n 20 "$logs/$release-debootstrap.log"; return 1; }
+  cp /etc/resolv.conf "$base/etc/"
+  printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\tlocalhost ip6-localhost ip6-loopback\n' \
+    "$(hostname)" >"$base/etc/hosts"
+  # This archive is a snapshot, whose Release file for testing has expired.
+  if [ "$release" = testing ]; then
+    echo 'Acquire::Check-Valid-Until "false";' >"$base/etc/apt/apt.conf.d/99snapshot"
+  fi
+}
 
-# make_machine NAME USER: a copy of the base with the committed HEAD cloned into the user's
-# home; prints the clone's path inside the machine.
+# make_machine RELEASE NAME USER: a copy of the release's base with the committed HEAD
+# cloned into the user's home; prints the clone's path inside the machine.
 make_machine() {
-  local machine=$dir/$1 user=$2 clone
-  cp -a --one-file-system "$base" "$machine"
+  local machine=$dir/$1/$2 user=$3 clone
+  remove_machine "$machine"
+  cp -a --one-file-system "$dir/$1/base" "$machine"
   if [ "$user" = root ]; then
     clone=/root/VeltrineW32
   else
     # A newcomer with sudo rights; no password, since nobody is there to type it.
     {
       chroot "$machine" useradd --create-home --shell /bin/bash "$user"
-      chroot "$machine" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq sudo
-    } >>"$logs/$1-machine.log" 2>&1
+      chroot "$machine" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
+        install -y -qq sudo
+    } >>"$logs/$1-$2-machine.log" 2>&1
     echo "$user ALL=(ALL) NOPASSWD: ALL" >"$machine/etc/sudoers.d/$user"
     chmod 440 "$machine/etc/sudoers.d/$user"
     clone=/home/$user/VeltrineW32
   fi
-  git clone --quiet --no-hardlinks "$root" "$machine$clone" >>"$logs/$1-machine.log" 2>&1
+  git clone --quiet --no-hardlinks "$dir/source" "$machine$clone" >>"$logs/$1-$2-machine.log" 2>&1
   chroot "$machine" chown -R "$user:" "$clone"
   echo "$clone"
 }
 
-echo "commit under test: $(git -C "$root" log -1 --format='%h %s')"
-status=0
-# scenario NAME USER COMMAND...: one fresh machine, its commands, its removal.
+# scenario RELEASE NAME USER COMMAND...: one fresh machine, its commands, its removal; its
+# outcome goes to logs/RELEASE-NAME.status, since it runs beside others.
 scenario() {
-  local name=$1 user=$2 clone
-  shift 2
-  clone=$(make_machine "$name" "$user")
-  unshare -m --propagation private -- "$0" --in-namespace \
-    "$dir/$name" "$user" "$clone" "$logs" "$shots" "$name" "$@" | tee -a "$logs/summary.txt" || status=1
-  if ! $keep; then remove_machine "$dir/$name" || status=1; fi
+  local release=$1 name=$2 user=$3 clone code=0
+  shift 3
+  if clone=$(make_machine "$release" "$name" "$user"); then
+    unshare -m --propagation private -- "$0" --in-namespace \
+      "$dir/$release/$name" "$user" "$clone" "$logs" "$shots" "$release-$name" "$@" || code=1
+  else
+    echo "$release-$name: could not make the machine (logs/$release-$name-machine.log)"
+    code=1
+  fi
+  if ! $keep; then remove_machine "$dir/$release/$name" || code=1; fi
+  echo "$code" >"$logs/$release-$name.status"
 }
+
+tests=(./scripts/test.sh ./scripts/test.sh)
+$once && tests=(./scripts/test.sh)
+# Every machine gets the same commit, however the checkout moves on while they run.
+rm -rf "$dir/source"
+git clone --quiet --no-hardlinks "$root" "$dir/source"
+echo "commit under test: $(git -C "$dir/source" log -1 --format='%h %s'); archive $mirror"
 : >"$logs/summary.txt"
-scenario root-user root ./scripts/run.sh "./scripts/run.sh /c" ./scripts/test.sh ./scripts/test.sh
-scenario sudo-user newcomer ./scripts/test.sh ./scripts/test.sh ./scripts/run.sh "./scripts/run.sh /c"
-if ! $keep; then remove_machine "$base" || status=1; fi
+# Every release's base first (they are small), then the machines, at most $jobs at once.
+pids=()
+for release in "${releases[@]}"; do
+  echo "debootstrap minbase $release into $dir/$release/base"
+  make_base "$release" &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+[ "$status" -eq 0 ] || { echo "check-fresh: a debootstrap failed" >&2; exit 1; }
+
+# release machine user command|command...
+runs=()
+for release in "${releases[@]}"; do
+  if [ "$release" = testing ]; then
+    runs+=("$release root-user root ./scripts/test.sh native")
+    runs+=("$release sudo-user newcomer ./scripts/test.sh native")
+  else
+    runs+=("$release root-user root ./scripts/run.sh|./scripts/run.sh /c|$(IFS='|' && echo "${tests[*]}")")
+    runs+=("$release sudo-user newcomer $(IFS='|' && echo "${tests[*]}")|./scripts/run.sh|./scripts/run.sh /c")
+  fi
+done
+# free_gb: the free space where the machines go, in GB.
+free_gb() {
+  df -P -BG "$dir" | awk 'NR == 2 { sub(/G$/, "", $4); print $4 }'
+}
+running=0
+for run in "${runs[@]}"; do
+  read -r release name user commands <<<"$run"
+  IFS='|' read -r -a command_list <<<"$commands"
+  # Another machine starts only while there is room for it (about 10 GB each).
+  while [ "$running" -ge "$jobs" ] || { [ "$running" -gt 0 ] && [ "$(free_gb)" -lt 14 ]; }; do
+    wait -n || true
+    running=$((running - 1))
+  done
+  rm -f "$logs/$release-$name.status"
+  scenario "$release" "$name" "$user" "${command_list[@]}" | tee -a "$logs/summary.txt" &
+  running=$((running + 1))
+done
+wait
+for run in "${runs[@]}"; do
+  read -r release name _ <<<"$run"
+  [ "$(cat "$logs/$release-$name.status" 2>/dev/null)" = 0 ] || status=1
+done
+if ! $keep; then
+  for release in "${releases[@]}"; do
+    remove_machine "$dir/$release/base" || status=1
+    rmdir "$dir/$release" 2>/dev/null || true
+  done
+fi
+rm -rf "$dir/source"
+rmdir "$TMPDIR" 2>/dev/null || true
+echo "== summary"
+sort -s -k1,1 "$logs/summary.txt"
 echo "logs: $logs; screenshots: $shots"
 exit $status

@@ -1,15 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing VeltrineW32 need.
+# Installs the Debian packages that building, running and testing VeltrineW32 need, on
+# Debian 12 or 13: everything (the default), or with `native` only what the native builds
+# and their tests need, for a system without Wine.
 # Idempotent: when every package is present it changes nothing and asks for no network.
 set -euo pipefail
 
-packages=(
-  # native build, tests and benchmarks
-  g++ cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev
+usage() {
+  cat <<'USAGE'
+usage: scripts/install-deps.sh [all|native]
+  all     the native builds, the Windows builds and Wine to test them (default)
+  native  the native builds, their tests, the web edition and the Debian package only
+USAGE
+}
+
+# The packages by what needs them. Every name exists in Debian 12 and 13 alike; a name that
+# differs between releases is chosen below, by release.
+native_packages=(
+  # the sources, the native build, its tests and benchmarks
+  git g++ cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev
   libosmesa6-dev libpng-dev
-  # Windows cross build
+  # virtual displays, input and screenshots for every test that uses a screen
+  xvfb xauth xdotool x11-apps x11-utils imagemagick procps util-linux
+  # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
+  libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
+  # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
+  libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
+  # the Debian package (dpkg-shlibdeps, lintian, a package root without root rights) and
+  # the Windows archive
+  dpkg-dev lintian fakeroot zip unzip
+  # checking the shell scripts
+  shellcheck
+  # the sanitizer build's fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
+)
+web_packages=(
+  # the model for WebAssembly, the page's bundle, its tests in a browser
+  clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 esbuild nodejs chromium
+)
+windows_packages=(
+  # the Windows cross build
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
-  # running the Windows module: Wine on a virtual X display
+  # running the Windows module: Wine; Mesa's OpenGL for bitmaps in a 32-bit process
   wine wine32:i386 wine64 libosmesa6:i386 libgl1-mesa-dri:i386
   # the GLX library that Wine's 32-bit OpenGL loads for windows, and the X extension it
   # draws OpenGL child windows with
@@ -17,20 +48,15 @@ packages=(
   # XInput 2, with which Wine's 32-bit side confines the pointer to a full-screen window;
   # without it Wine 10 retries that for ever and the window gets no timer and no input
   libxi6:i386
-  xvfb xauth xdotool x11-apps x11-utils imagemagick procps
-  # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
-  libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
-  util-linux
-  # packages: the Debian package (dpkg-shlibdeps, lintian) and the Windows archive
-  dpkg-dev lintian zip unzip
-  # the web edition: the model for WebAssembly, the page's bundle, its tests in a browser
-  clang lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
-  esbuild nodejs chromium
-  # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
-  libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
-  # checking the shell scripts
-  shellcheck
 )
+
+what=${1:-all}
+case "$what" in
+  all) packages=("${native_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}") ;;
+  native) packages=("${native_packages[@]}" "${web_packages[@]}") ;;
+  -h | --help) usage; exit 0 ;;
+  *) echo "install-deps: unknown set '$what'" >&2; usage >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -40,16 +66,41 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# shellcheck source=/dev/null
+release=$(. /etc/os-release && echo "${PRETTY_NAME:-this system}")
 echo "Installing the Debian packages that building, running and testing VeltrineW32 need" \
   "(first run only; a few minutes): ${missing[*]}"
-sudo=""
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "install-deps: run as root or install sudo" >&2; exit 1; }
-  sudo="sudo"
+  sudo=(sudo)
 fi
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
+# Through env, since sudo does not pass the caller's environment on; every call waits for
+# another apt or dpkg to finish instead of failing on its lock.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+if [ "$what" = all ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo[@]}" dpkg --add-architecture i386
 fi
-# Through env, since sudo does not pass the caller's environment on.
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt-get update takes the lists' lock, which the timeout above does not cover.
+for try in $(seq 60); do
+  "${apt[@]}" update -qq && break
+  [ "$try" -lt 60 ] || { echo "install-deps: apt-get update failed" >&2; exit 1; }
+  echo "install-deps: apt-get update failed, trying again in 15 s (another apt may hold its lock)" >&2
+  sleep 15
+done
+
+# Name what this release does not have at all, rather than leave it to apt's errors.
+absent=()
+for p in "${missing[@]}"; do
+  candidate=$(apt-cache policy "$p" 2>/dev/null | awk '/Candidate:/ { print $2 }')
+  [ -n "$candidate" ] && [ "$candidate" != "(none)" ] || absent+=("$p")
+done
+if [ ${#absent[@]} -gt 0 ]; then
+  echo "install-deps: $release has no package named: ${absent[*]}" >&2
+  echo "install-deps: the scripts are made for Debian 12 and 13." >&2
+  if [ "$what" = all ]; then
+    echo "install-deps: './scripts/test.sh native' needs no Wine and no Windows cross compiler." >&2
+  fi
+  exit 1
+fi
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,13 +2,20 @@
 # Builds everything and runs every test: the native suite, the same suite with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows builds under Wine on a
 # private virtual display. The builds go below $VELTRINE_BUILD_ROOT (default: build/); the
-# logs and everything else temporary go when it ends.
+# logs and everything else temporary go when it ends. `test.sh native` builds and tests the
+# native builds alone, and installs only what they need, for a system without Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 out=${VELTRINE_BUILD_ROOT:-$root/build}
-scripts/install-deps.sh
-for b in native native-asan win32 win64; do scripts/build.sh "$b"; done
+what=${1:-all}
+case "$what" in
+  all) builds=(native native-asan win32 win64) ;;
+  native) builds=(native native-asan) ;;
+  *) echo "usage: scripts/test.sh [native]" >&2; exit 2 ;;
+esac
+scripts/install-deps.sh "$what"
+for b in "${builds[@]}"; do scripts/build.sh "$b"; done
 
 # shellcheck source=screen-lib.sh
 source scripts/screen-lib.sh
@@ -40,11 +47,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run_suite native -j"$(nproc)"
 run_suite native-asan -j"$(nproc)"
 
-start_display 1024x768x24
-init_wineprefix "$out/wineprefix"
-# Wine tests share one registry and one display, so they run one at a time.
-run_suite win32
-run_suite win64
+if [ "$what" = all ]; then
+  start_display 1024x768x24
+  init_wineprefix "$out/wineprefix"
+  # Wine tests share one registry and one display, so they run one at a time.
+  run_suite win32
+  run_suite win64
+fi
 
 if [ "$skipped" -gt 0 ]; then
   echo "all suites: $passed passed, $failed failed, $skipped skipped"

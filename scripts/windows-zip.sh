@@ -3,7 +3,8 @@
 # 32-bit VeltrineW32.scr, the 64-bit one as VeltrineW32-x64.scr, the licence, a short
 # install note and their SHA-256 sums, plus the archive's own sum beside it. The same
 # inputs give the same bytes: fixed order and modes, and every entry dated
-# SOURCE_DATE_EPOCH (default: the time of the checkout's last commit).
+# SOURCE_DATE_EPOCH (default: the release date, VELTRINE_RELEASE_DATE in CMakeLists.txt,
+# so that a tree without git history, such as a release tarball, gives the same bytes).
 # Usage: scripts/windows-zip.sh VERSION MODULE32 MODULE64 OUT_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,8 +17,11 @@ for f in "$module32" "$module64"; do
   [ -s "$f" ] || { echo "windows-zip: no module at $f" >&2; exit 1; }
 done
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) ||
-    { echo "windows-zip: set SOURCE_DATE_EPOCH (no git history here)" >&2; exit 1; }
+  release_date=$(sed -nE 's/^set\(VELTRINE_RELEASE_DATE ([0-9]{4}-[0-9]{2}-[0-9]{2})\)$/\1/p' "$root/CMakeLists.txt")
+  if [ -z "$release_date" ] || ! SOURCE_DATE_EPOCH=$(date -u -d "$release_date 00:00:00" +%s); then
+    echo "windows-zip: no VELTRINE_RELEASE_DATE in $root/CMakeLists.txt; set SOURCE_DATE_EPOCH" >&2
+    exit 1
+  fi
 fi
 # Zip's dates start in 1980.
 [ "$SOURCE_DATE_EPOCH" -ge 315532800 ] || SOURCE_DATE_EPOCH=315532800

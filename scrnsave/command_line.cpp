@@ -2,7 +2,7 @@
 #include "scrnsave/command_line.h"
 
 // True for the blanks that may separate the parts of the command line.
-static bool IsBlank(char c) {
+static int IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
@@ -39,9 +39,9 @@ static uint32_t ReadPreviewHandle(const char* text) {
 CommandLine ParseCommandLine(const char* text) {
     if (text == nullptr) return {SaverCommand::ConfigureUnowned, 0};
     const char* p = text;
-    bool marked = false;
+    int marked = 0;
     while (IsBlank(*p) || *p == '-' || *p == '/') {
-        if (!IsBlank(*p)) marked = true;
+        if (!IsBlank(*p)) marked = 1;
         ++p;
     }
     if (*p == '\0') return {marked ? SaverCommand::Invalid : SaverCommand::ConfigureUnowned, 0};

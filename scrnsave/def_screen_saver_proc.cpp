@@ -10,12 +10,12 @@ constexpr int kMouseJitter = 4;
 
 // Whether a mouse report shows real movement; the first report only sets the reference,
 // since Windows sends one when the window appears under a pointer that never moved.
-static bool MouseMoved(LPARAM lParam) {
+static int MouseMoved(LPARAM lParam) {
     const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (!saverLibrary.mouseSeen) {
-        saverLibrary.mouseSeen = true;
+        saverLibrary.mouseSeen = 1;
         saverLibrary.mouse = at;
-        return false;
+        return 0;
     }
     return std::abs(at.x - saverLibrary.mouse.x) > kMouseJitter ||
            std::abs(at.y - saverLibrary.mouse.y) > kMouseJitter;

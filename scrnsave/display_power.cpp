@@ -31,14 +31,14 @@ void EndDisplayPowerWatch() {
     saverLibrary.powerNotify = nullptr;
 }
 
-bool ReadDisplayPowerMessage(WPARAM wParam, LPARAM lParam) {
-    if (wParam != PBT_POWERSETTINGCHANGE || lParam == 0) return false;
+int ReadDisplayPowerMessage(WPARAM wParam, LPARAM lParam) {
+    if (wParam != PBT_POWERSETTINGCHANGE || lParam == 0) return 0;
     const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam);
     if (!IsEqualGUID(setting->PowerSetting, kConsoleDisplayState) ||
         setting->DataLength < sizeof(DWORD))
-        return false;
+        return 0;
     DWORD state = 0;
     CopyMemory(&state, setting->Data, sizeof(state));
     saverLibrary.displayOff = state == 0;
-    return true;
+    return 1;
 }

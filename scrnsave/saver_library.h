@@ -8,10 +8,10 @@
 struct SaverLibrary {
     HWND window;
     HWND parent;        // the preview's parent window; null full screen
-    bool fullScreen;    // false: preview, or a window the library did not create
-    bool closing;       // set once the window is to close; no frame is drawn after it
-    bool displayOff;    // Windows reports the display as off; frames pause
-    bool mouseSeen;     // the first mouse position has arrived
+    int fullScreen;     // zero: preview, or a window the library did not create
+    int closing;        // set once the window is to close; no frame is drawn after it
+    int displayOff;     // Windows reports the display as off; frames pause
+    int mouseSeen;      // the first mouse position has arrived
     POINT mouse;        // that first position, in client coordinates
     HANDLE powerNotify; // the display-state registration, null without one
 };
@@ -36,5 +36,5 @@ void BeginClosing(HWND window);
 void WatchDisplayPower(HWND window);
 // Ends the watch that WatchDisplayPower started, if any.
 void EndDisplayPowerWatch();
-// Handles WM_POWERBROADCAST; true when it carried the display state, now in displayOff.
-bool ReadDisplayPowerMessage(WPARAM wParam, LPARAM lParam);
+// Handles WM_POWERBROADCAST; non-zero when it carried the display state, now in displayOff.
+int ReadDisplayPowerMessage(WPARAM wParam, LPARAM lParam);

@@ -51,19 +51,19 @@ static void FollowParentSize(HWND window) {
 }
 
 // System commands that would switch away from a full-screen saver or start another one.
-static bool IsBlockedSystemCommand(WPARAM command) {
+static int IsBlockedSystemCommand(WPARAM command) {
     switch (command & 0xFFF0) {
     case SC_NEXTWINDOW:
     case SC_PREVWINDOW:
     case SC_SCREENSAVE:
-    case SC_TASKLIST: return true;
-    default: return false;
+    case SC_TASKLIST: return 1;
+    default: return 0;
     }
 }
 
 void BeginClosing(HWND window) {
     if (saverLibrary.closing) return;
-    saverLibrary.closing = true;
+    saverLibrary.closing = 1;
     PostMessageA(window, WM_CLOSE, 0, 0);
 }
 
@@ -79,7 +79,7 @@ LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         EndDisplayPowerWatch();
         PostQuitMessage(0);
         break;
-    case WM_CLOSE: saverLibrary.closing = true; break;
+    case WM_CLOSE: saverLibrary.closing = 1; break;
     case WM_TIMER:
         if (saverLibrary.closing || saverLibrary.displayOff) return 0;
         if (!saverLibrary.fullScreen) FollowParentSize(window);
@@ -146,7 +146,7 @@ int RunMessageLoop() {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (parentCheck && message.hwnd == nullptr && message.message == WM_TIMER &&
             message.wParam == parentCheck) {
-            const bool windowLeft = IsWindow(saverLibrary.window);
+            const int windowLeft = IsWindow(saverLibrary.window);
             if (windowLeft && IsWindow(saverLibrary.parent)) continue;
             // A window that is left closes the ordinary way, through WM_DESTROY and its quit
             // message; without one there is nothing left to close.

@@ -52,10 +52,10 @@ constexpr NumberField kNumberFields[] = {
      .setting = FindSettingOfField(&Settings::count)},
 };
 
-constexpr bool EveryFieldHasItsSetting() {
+constexpr int EveryFieldHasItsSetting() {
     for (const NumberField& f : kNumberFields)
-        if (!f.setting) return false;
-    return true;
+        if (!f.setting) return 0;
+    return 1;
 }
 static_assert(EveryFieldHasItsSetting(), "a numeric field names a field the table lacks");
 

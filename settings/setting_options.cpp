@@ -12,6 +12,16 @@ static int Refuse(OptionError* e, const char* what, const char* detail) {
     return 0;
 }
 
+void ShowableWord(const char* word, char* out, size_t size) {
+    if (size == 0) return;
+    size_t n = 0;
+    for (; word[n] && n + 1 < size; ++n) {
+        const unsigned char c = static_cast<unsigned char>(word[n]);
+        out[n] = (c < 0x20 || c == 0x7f) ? '?' : word[n];
+    }
+    out[n] = '\0';
+}
+
 ArgumentCursor StartArguments(int argc, const char* const* argv) {
     return ArgumentCursor{argc, argv, 1};
 }

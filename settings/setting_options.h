@@ -26,7 +26,8 @@ struct SettingOptionForm {
 };
 
 // Two dashes, every setting in its field's unit.
-inline constexpr SettingOptionForm kPlainOptionForm = {"--", nullptr, 0};
+inline constexpr SettingOptionForm kPlainOptionForm = {
+    .dashes = "--", .units = nullptr, .unitCount = 0};
 
 // How many of the option's units make one of the field's in this form: 1 unless it lists
 // the setting.
@@ -51,6 +52,10 @@ struct OptionError {
     const char* what;
     const char* detail;
 };
+
+// A word of the command line as a one-line message shows it: cut to fit `size` bytes with its
+// terminating zero, every control character (a newline, an escape) shown as '?'.
+void ShowableWord(const char* word, char* out, size_t size);
 
 // Starts a cursor at argv[1].
 ArgumentCursor StartArguments(int argc, const char* const* argv);

@@ -96,7 +96,7 @@ inline constexpr SettingInfo kSettingTable[kSettingCount] = {
      .label = "Number of squares"},
 };
 
-constexpr bool IsSwitchSetting(const SettingInfo& s) {
+constexpr int IsSwitchSetting(const SettingInfo& s) {
     return s.low == 0 && s.high == 1;
 }
 

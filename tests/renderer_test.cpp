@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -788,31 +787,23 @@ TEST(ClientShapeTest, WideClientsShowTheFourByThreePictureOfTheirHeight) {
         const std::vector<LitBox> base = RunShape(kBaseWidth, kHeight, kFrames);
         ASSERT_EQ(base.size(), static_cast<size_t>(kFrames));
         const int baseEdge = CountEdgeRowFrames(base, kHeight);
-        std::printf("%s %dx%d: %d of %d frames light the first or last row\n", what, kBaseWidth,
-                    kHeight, baseEdge, kFrames);
         for (const int width : wide) {
             const std::vector<LitBox> boxes = RunShape(width, kHeight, kFrames);
             ASSERT_EQ(boxes.size(), static_cast<size_t>(kFrames));
             const int edge = CountEdgeRowFrames(boxes, kHeight);
-            std::printf("%s %dx%d: %d of %d frames light the first or last row\n", what, width,
-                        kHeight, edge, kFrames);
             EXPECT_EQ(edge, baseEdge) << what << " " << width << "x" << kHeight;
             const int shift = (width - kBaseWidth) / 2;
-            int moved = 0, exact = 0;
+            int moved = 0;
             for (int f = 0; f < kFrames; ++f) {
                 const LitBox& a = boxes[f];
                 const LitBox& b = base[f];
                 const int d[] = {a.left - shift - b.left, a.right - shift - b.right, a.top - b.top,
                                  a.bottom - b.bottom};
-                bool off = false, same = true;
-                for (const int v : d) {
+                bool off = false;
+                for (const int v : d)
                     off = off || v < -1 || v > 1;
-                    same = same && v == 0;
-                }
                 moved += off;
-                exact += same;
             }
-            std::printf("  %d frames with the same lit box\n", exact);
             EXPECT_EQ(moved, 0) << what << " " << width << "x" << kHeight
                                 << ": frames whose chain is not that of 4:3";
         }

@@ -34,6 +34,18 @@ const Signal* Row(int row) {
     return s;
 }
 
+// Constant signals that tests put in the scene's root slots in place of the built graphs.
+// They are not locals, since the scene outlives every test; TearDown's ReleaseScene forgets
+// them with the rest of the scene.
+Signal hueStandIn, angleStandIn, radiusStandIn;
+
+Signal* ConstantSignal(Signal& s, int32_t value) {
+    s = Signal{};
+    s.kind = Constant;
+    s.constant.value = value;
+    return &s;
+}
+
 int ChainLength() {
     int n = 0;
     for (const Signal* s = signalEngine.chain.first; s; s = s->next)
@@ -123,9 +135,7 @@ TEST_F(SceneTest, HeightsStandInAColumnFromMinusOne) {
 
 TEST_F(SceneTest, HueBecomesColour) {
     BuildScene();
-    Signal hue{};
-    hue.kind = Constant;
-    scene.hueRoot = &hue;
+    scene.hueRoot = ConstantSignal(hueStandIn, 0);
     const struct {
         int32_t hue;
         float red, green, blue;
@@ -146,7 +156,7 @@ TEST_F(SceneTest, HueBecomesColour) {
         {INT32_MAX, 0, 0, 1},
     };
     for (const auto& c : cases) {
-        hue.constant.value = c.hue;
+        hueStandIn.constant.value = c.hue;
         AdvanceScene();
         const Element& e = scene.elements[3];
         EXPECT_FLOAT_EQ(e.red, c.red) << c.hue;
@@ -158,35 +168,44 @@ TEST_F(SceneTest, HueBecomesColour) {
 
 TEST_F(SceneTest, AngleIsRoundedToSinglePrecisionBeforeTheCosine) {
     BuildScene();
-    Signal angle{}, radius{};
-    angle.kind = radius.kind = Constant;
-    angle.constant.value = 9000;
-    radius.constant.value = 1000;
-    scene.angleRoot = &angle;
-    scene.radiusRoot = &radius;
+    scene.angleRoot = ConstantSignal(angleStandIn, 9000);
+    scene.radiusRoot = ConstantSignal(radiusStandIn, 1000);
     AdvanceScene();
     EXPECT_EQ(scene.elements[0].y, 1.0f);
     EXPECT_NEAR(scene.elements[0].x, -4.37e-8, 0.01e-8);
 
     // The scale from hundredths of a degree is 3.14159265 / 18000 in double precision.
-    angle.constant.value = 1;
+    angleStandIn.constant.value = 1;
     AdvanceScene();
     EXPECT_EQ(scene.elements[0].x, static_cast<float>(std::cos(static_cast<double>(
                                        static_cast<float>(0.00017453292500000002)))));
 }
 
+// The new graphs start from the generator's state at the rebuild: they are the graphs that a
+// first build from that state makes, not those of the first build again.
 TEST_F(SceneTest, RebuildReplacesTheGraphsAndTheTable) {
     BuildScene();
-    const uint32_t stateAfterFirst = signalEngine.randomState;
+    int32_t firstAngles[40];
+    std::memcpy(firstAngles, scene.angleValues, sizeof firstAngles);
     for (int f = 0; f < 10; ++f)
         AdvanceScene();
+    const uint32_t stateAtRebuild = signalEngine.randomState;
     BuildScene();
     EXPECT_EQ(ChainLength(), 39);
-    EXPECT_EQ(scene.count, 40);
-    EXPECT_NE(signalEngine.randomState, stateAfterFirst);
-    // The new graphs start from the generator's state at the rebuild.
-    EXPECT_NE(scene.angleValues[0], 26962);
+    ASSERT_EQ(scene.count, 40);
     EXPECT_EQ(scene.heightValues[0], -1000);
+    int32_t rebuiltAngles[40];
+    std::memcpy(rebuiltAngles, scene.angleValues, sizeof rebuiltAngles);
+    Element rebuilt[40];
+    std::memcpy(rebuilt, scene.elements, sizeof rebuilt);
+    EXPECT_NE(std::memcmp(rebuiltAngles, firstAngles, sizeof firstAngles), 0);
+
+    ReleaseScene();
+    signalEngine.randomState = stateAtRebuild;
+    BuildScene();
+    ASSERT_EQ(scene.count, 40);
+    EXPECT_EQ(std::memcmp(scene.angleValues, rebuiltAngles, sizeof rebuiltAngles), 0);
+    EXPECT_EQ(std::memcmp(scene.elements, rebuilt, sizeof rebuilt), 0);
 }
 
 TEST_F(SceneTest, SameBuildsGiveTheSameTables) {

@@ -188,9 +188,29 @@ TEST(SettingsTable, UsageNamesEveryOptionWithItsRange) {
     EXPECT_STREQ(shortText, "[--[no-");
     EXPECT_EQ(shortText[8], 'x');
     // A form with one dash and the delay in microseconds shows both.
-    const OptionUnit microseconds[] = {{&Settings::delay, 1000}};
-    FormatSettingUsage(SettingOptionForm{"-", microseconds, 1}, usage, sizeof usage);
+    const OptionUnit microseconds[] = {{.field = &Settings::delay, .perField = 1000}};
+    FormatSettingUsage(SettingOptionForm{.dashes = "-", .units = microseconds, .unitCount = 1},
+                       usage, sizeof usage);
     EXPECT_STREQ(usage, "[-[no-]wireframe] [-[no-]addedges] [-edgewidth 1..100] "
                         "[-[no-]rotate-x] [-[no-]rotate-y] [-[no-]rotate-z] [-[no-]culling] "
                         "[-delay 1000..1000000] [-count 5..300]");
+}
+
+TEST(SettingOptions, WordsAreShownOnOneLineWithinTheirBuffer) {
+    const struct {
+        const char* word;
+        size_t size;
+        const char* shown;
+    } cases[] = {
+        {"--count", 32, "--count"},         {"1\n2", 32, "1?2"},
+        {"\x1b[2J\r\t\x7f", 32, "?[2J???"}, {"caf\xc3\xa9", 32, "caf\xc3\xa9"},
+        {"--edgewidth", 5, "--ed"},         {"anything", 1, ""},
+    };
+    for (const auto& c : cases) {
+        char out[40];
+        std::memset(out, 'x', sizeof out);
+        ShowableWord(c.word, out, c.size);
+        EXPECT_STREQ(out, c.shown) << c.size;
+        EXPECT_EQ(out[c.size], 'x') << "wrote beyond " << c.size << " bytes";
+    }
 }

@@ -72,8 +72,10 @@ static constexpr int kBadOptionsExit = 2;
 static int Refuse(const char* message, const char* detail) {
     char usage[1024];
     FormatUsage(usage, sizeof usage);
-    std::fprintf(stderr, "veltrine-render: %s%s%s%s (%s)\n", message, detail ? " '" : "",
-                 detail ? detail : "", detail ? "'" : "", usage);
+    char shown[256] = "";
+    if (detail) ShowableWord(detail, shown, sizeof shown);
+    std::fprintf(stderr, "veltrine-render: %s%s%s%s (%s)\n", message, detail ? " '" : "", shown,
+                 detail ? "'" : "", usage);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scene/scene.h"
+#include "settings/setting_options.h"
 #include "tools/standard_output.h"
 #include "veltrine_version.h"
 
@@ -49,8 +50,10 @@ static int ParseFrameList(const char* text, TraceOptions* o) {
 static const char kUsage[] = "usage: veltrine-trace --count N --frames F [--rebuild-at f1,f2,...]";
 
 static int Usage(const char* message, const char* detail) {
-    std::fprintf(stderr, "veltrine-trace: %s%s%s (%s)\n", message, detail ? ": " : "",
-                 detail ? detail : "", kUsage);
+    char shown[256] = "";
+    if (detail) ShowableWord(detail, shown, sizeof shown);
+    std::fprintf(stderr, "veltrine-trace: %s%s%s (%s)\n", message, detail ? ": " : "", shown,
+                 kUsage);
     return 2;
 }
 
@@ -73,7 +76,8 @@ static void PrintTable(long frame) {
 
 int main(int argc, char** argv) {
     TraceOptions o;
-    for (int k = 1; k < argc; ++k) {
+    // Every option but --help and --version, which end the run, takes the argument after it.
+    for (int k = 1; k < argc; k += 2) {
         const char* arg = argv[k];
         const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
         if (std::strcmp(arg, "--help") == 0) {
@@ -95,7 +99,6 @@ int main(int argc, char** argv) {
         } else {
             return Usage("unknown option", arg);
         }
-        ++k;
     }
     if (o.count < 1 || o.count > kMaxCount) {
         char range[32];

@@ -188,7 +188,9 @@ static const ValueOption kValueOptions[] = {
 
 // Puts a one-line message into the caller's buffer; always fails.
 static int Fail(char* error, size_t size, const OptionError& e) {
-    std::snprintf(error, size, "veltrine: %s '%s' (try --help)", e.what, e.detail);
+    char detail[256];
+    ShowableWord(e.detail, detail, sizeof detail);
+    std::snprintf(error, size, "veltrine: %s '%s' (try --help)", e.what, detail);
     return 0;
 }
 

@@ -10,8 +10,9 @@
 // veltrine writes its options with one dash, as XScreenSaver's programs do (two dashes work
 // as well), and takes `delay` in microseconds as they do; the field, the Windows dialog and
 // the registry keep milliseconds.
-inline constexpr OptionUnit kMicrosecondDelay[] = {{&Settings::delay, 1000}};
-inline constexpr SettingOptionForm kVeltrineOptionForm = {"-", kMicrosecondDelay, 1};
+inline constexpr OptionUnit kMicrosecondDelay[] = {{.field = &Settings::delay, .perField = 1000}};
+inline constexpr SettingOptionForm kVeltrineOptionForm = {
+    .dashes = "-", .units = kMicrosecondDelay, .unitCount = 1};
 
 // What -visual asks of the own window's visual; without it, the best one for OpenGL.
 enum class VisualKind { kBestGl, kDefault, kMono, kGray, kColor, kClass, kId };

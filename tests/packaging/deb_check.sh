@@ -61,7 +61,8 @@ done
 
 if command -v lintian >/dev/null; then
   # lintian warns about running as root; that is no finding about the package.
-  lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian found errors"
+  # Its scratch files go with the test's own; lintian leaves some of them behind.
+  TMPDIR=$work lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian found errors"
   grep -v 'running with root privileges' "$work/lintian" || true
   echo "lintian: $(grep -c '^E:' "$work/lintian" || true) errors, $(grep -c '^W:' "$work/lintian" || true) warnings"
 else
@@ -74,7 +75,7 @@ if "$here/install_deb.sh" "$deb" "$root" >"$work/dpkg.log" 2>&1; then
     fail "dpkg does not list veltrine as installed"
   "$root/usr/libexec/xscreensaver/veltrine" --help >/dev/null ||
     fail "the installed program does not run: --help gave exit code $?"
-  dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-not-root -r veltrine >>"$work/dpkg.log" 2>&1 ||
+  PATH=$PATH:/usr/sbin:/sbin dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-not-root -r veltrine >>"$work/dpkg.log" 2>&1 ||
     fail "dpkg -r failed: $(cat "$work/dpkg.log")"
   left=$(find "$root" -path "$root/var" -prune -o -print | grep -vx "$root" || true)
   [ -z "$left" ] || fail "removing the package left: $left"

@@ -5,6 +5,8 @@
 # here; the programs it installs run with the system's libraries.
 # Usage: install_deb.sh DEB ROOT (ROOT is made if missing); as root or not.
 set -euo pipefail
+# dpkg wants ldconfig and start-stop-daemon in PATH; a normal user's PATH lacks their folders.
+export PATH=$PATH:/usr/sbin:/sbin
 deb=$1
 root=$2
 admin=$root/var/lib/dpkg

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows release archive, made from two stand-in modules: the expected entries in a
-# fixed order, the modules unchanged, Windows line ends in the texts, sums that check, and
-# the same bytes again from another run at another time with other file dates and modes.
+# fixed order, the modules unchanged, Windows line ends in the texts, sums that check, the
+# same bytes again from another run at another time with other file dates and modes, and
+# the release date where no SOURCE_DATE_EPOCH is given.
 # Usage: windows_zip.sh SOURCE_DIR VERSION
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,6 +48,19 @@ done
 SOURCE_DATE_EPOCH=1700000000 "$zip_script" "$version" "$work/m32.scr" "$work/m64.scr" "$work/dated" >/dev/null
 dates=$(unzip -Z -T "$work/dated/$name.zip" | awk '/^-/ { print $(NF-1) }' | sort -u)
 [ "$dates" = "20231114.221320" ] || fail "entries dated $dates, not 20231114.221320"
+
+# Without SOURCE_DATE_EPOCH, the release date in CMakeLists.txt, also in a tree without git
+# history such as a release tarball.
+tree=$work/tarball
+mkdir -p "$tree/scripts"
+cp "$zip_script" "$tree/scripts/"
+cp "$src/LICENSE" "$src/CMakeLists.txt" "$tree/"
+release=$(sed -nE 's/^set\(VELTRINE_RELEASE_DATE (.*)\)$/\1/p' "$src/CMakeLists.txt")
+(unset SOURCE_DATE_EPOCH && "$tree/scripts/windows-zip.sh" "$version" "$work/m32.scr" "$work/m64.scr" \
+  "$work/released") >/dev/null || fail "windows-zip.sh failed in a tree without git history"
+dates=$(unzip -Z -T "$work/released/$name.zip" | awk '/^-/ { print $(NF-1) }' | sort -u)
+expected=$(date -u -d "$release" +%Y%m%d).000000
+[ "$dates" = "$expected" ] || fail "without SOURCE_DATE_EPOCH: entries dated $dates, not $expected (the release date)"
 
 "$zip_script" "$version" "$work/missing.scr" "$work/m64.scr" "$work/bad" >/dev/null 2>&1 &&
   fail "a missing module made an archive"

@@ -1,6 +1,6 @@
 // Debian's chromium in headless mode, driven over the DevTools protocol on a pipe: no port,
 // a fresh profile per launch, so any number of launches can run side by side.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -11,6 +11,14 @@ const kChromium = process.env.VELTRINE_CHROMIUM || '/usr/bin/chromium';
 // A URL of a local file with a query string.
 export function fileUrl(path, query = '') {
   return pathToFileURL(path).href + (query ? `?${query}` : '');
+}
+
+// Chromium's sandbox refuses to start as root, and for anyone else it needs a user
+// namespace, which the kernel refuses inside a chroot ("No usable sandbox!"). Where it can
+// have its sandbox, it keeps it.
+function sandboxPossible() {
+  if (process.getuid && process.getuid() === 0) return false;
+  return spawnSync('unshare', ['--user', '--map-root-user', 'true']).status === 0;
 }
 
 // Starts chromium with its test flags and `extra` ones.
@@ -35,8 +43,7 @@ export async function launchBrowser(extra = []) {
     '--remote-debugging-pipe',
     ...extra,
   ];
-  // Chromium's sandbox refuses to start as root; anyone else keeps it.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  if (!sandboxPossible()) args.push('--no-sandbox');
   args.push('about:blank');
   const child = spawn(kChromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let log = '';

@@ -31,7 +31,7 @@ function runWasm(options) {
     stderr,
     returnOnExit: true,
   });
-  const status = wasi.start(new WebAssembly.Instance(module, wasi.getImportObject()));
+  const status = wasi.start(new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi.wasiImport }));
   closeSync(stdout);
   closeSync(stderr);
   return { status, stdout: readFileSync(out), stderr: readFileSync(err, 'utf8') };

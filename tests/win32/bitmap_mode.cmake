@@ -4,10 +4,10 @@
 # The pieces, called directly. The cases for an 8-bit screen run again on a screen of that
 # depth, with a prefix of their own.
 veltrine_gtest(pixel_format_test win32/pixel_format_test.cpp win32/gdi_fixtures.cpp
-               LIBS veltrine_saver)
+               LIBS veltrine_saver_program)
 veltrine_gtest(bitmap_path_test win32/bitmap_path_test.cpp win32/gdi_fixtures.cpp
-               win32/message_box_watch.cpp win32/gdi_facts.cpp
-               LIBS veltrine_saver)
+               win32/message_box_watch.cpp win32/gdi_facts.cpp win32/import_hook.cpp
+               LIBS veltrine_saver_program)
 set_tests_properties(bitmap_path_test PROPERTIES TIMEOUT 120)
 add_test(NAME bitmap_path_8bit
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/eight_bit_screen.sh
@@ -15,7 +15,7 @@ add_test(NAME bitmap_path_8bit
                  $<TARGET_FILE:bitmap_path_test> --gtest_filter=EightBit*)
 set_tests_properties(bitmap_path_8bit PROPERTIES TIMEOUT 180)
 veltrine_gtest(palette_test win32/palette_test.cpp win32/gdi_fixtures.cpp win32/gdi_facts.cpp
-               LIBS veltrine_saver)
+               LIBS veltrine_saver_program)
 add_test(NAME palette_8bit
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/eight_bit_screen.sh
                  ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit
@@ -25,7 +25,7 @@ set_tests_properties(palette_8bit PROPERTIES TIMEOUT 180)
 # ScreenSaverProc in bitmap mode; its 8-bit case runs on the 8-bit screen.
 veltrine_gtest(bitmap_mode_test win32/bitmap_mode_test.cpp win32/message_box_watch.cpp
                win32/gdi_facts.cpp
-               win32/import_hook.cpp win32/settings_key.cpp LIBS veltrine_saver)
+               win32/import_hook.cpp win32/settings_key.cpp LIBS veltrine_saver_program)
 set_tests_properties(bitmap_mode_test PROPERTIES TIMEOUT 120)
 add_test(NAME bitmap_mode_8bit
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/eight_bit_screen.sh

@@ -15,21 +15,12 @@
 #include "scene/scene.h"
 #include "tests/win32/gdi_facts.h"
 #include "tests/win32/gdi_fixtures.h"
+#include "tests/win32/import_hook.h"
 #include "tests/win32/message_box_watch.h"
 
 namespace {
 
 class BitmapPathTest : public SaverPieceTest {};
-
-TEST(MessageBoxWatch, SeesTheButtonsOfABox) {
-    MessageBoxWatch watch;
-    EXPECT_EQ(MessageBoxA(nullptr, "ok", "one", MB_OK), IDOK);
-    EXPECT_EQ(MessageBoxA(nullptr, "ok or cancel", "two", MB_OKCANCEL), IDOK);
-    ASSERT_EQ(watch.seen.size(), 2u);
-    EXPECT_FALSE(watch.seen[0].hasCancel);
-    EXPECT_TRUE(watch.seen[1].hasCancel);
-    EXPECT_EQ(watch.seen[1].text, "ok or cancel");
-}
 
 TEST_F(BitmapPathTest, CreateCompatibleDibRefusesDcsThatAreNotWindowDcs) {
     BitmapDc memory(16, 16);
@@ -358,34 +349,85 @@ std::vector<RGBQUAD> ColourTableOf(HBITMAP section) {
     return table;
 }
 
-TEST_F(EightBitDisplayTest, CreateTakesAPaletteOnlyWithAPixelFormat) {
-    HDC windowDc = GetDC(window);
-    PIXELFORMATDESCRIPTOR wanted = {};
-    wanted.nSize = sizeof(wanted);
-    wanted.nVersion = 1;
-    wanted.dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW;
-    wanted.cColorBits = 8;
-    wanted.cDepthBits = 24;
-    const bool hasWindowFormats = ChoosePixelFormat(windowDc, &wanted) > 0;
-    MessageBoxWatch watch;
-    const int started = BitmapModeCreate(window);
-    if (hasWindowFormats) {
-        EXPECT_EQ(started, 1);
-        EXPECT_TRUE(watch.seen.empty());
-        EXPECT_GT(GetPixelFormat(renderState.windowDc), 0);
-        if (renderState.palette) {
-            EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
-        }
-        return;
+// The pixel format calls as the test decides them, so that each branch of the palette step
+// runs whatever formats Wine offers at 8 bits: ChoosePixelFormat answers `chosenFormat`, and
+// a format that is set is an 8-bit 3-3-2 one that needs a palette.
+int chosenFormat;
+int formatSet;
+int WINAPI ChooseTheTestsFormat(HDC, const PIXELFORMATDESCRIPTOR*) {
+    return chosenFormat;
+}
+BOOL WINAPI SetTheFormat(HDC, int format, const PIXELFORMATDESCRIPTOR*) {
+    formatSet = format;
+    return TRUE;
+}
+int WINAPI GetTheFormat(HDC) {
+    return formatSet;
+}
+int WINAPI DescribeThreeThreeTwo(HDC, int, UINT size, PIXELFORMATDESCRIPTOR* format) {
+    if (format && size >= sizeof(PIXELFORMATDESCRIPTOR)) {
+        *format = PIXELFORMATDESCRIPTOR{};
+        format->nSize = sizeof(PIXELFORMATDESCRIPTOR);
+        format->nVersion = 1;
+        format->dwFlags = PFD_SUPPORT_OPENGL | PFD_DRAW_TO_WINDOW | PFD_NEED_PALETTE;
+        format->cColorBits = 8;
+        format->cRedBits = 3;
+        format->cGreenBits = 3;
+        format->cGreenShift = 3;
+        format->cBlueBits = 2;
+        format->cBlueShift = 6;
     }
-    // No OpenGL format for a window of this depth: the palette step reports and destroys.
-    EXPECT_EQ(started, 0);
-    ASSERT_EQ(watch.seen.size(), 1u);
-    EXPECT_EQ(watch.seen[0],
-              (SeenMessageBox{"GLDib", "WM_SIZE - SetPixelFormat failed", window, false}));
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(renderState.palette, nullptr);
-    EXPECT_EQ(renderState.previousPalette, nullptr);
+    return 1;
+}
+
+TEST_F(EightBitDisplayTest, CreateTakesAPaletteOnlyWithAPixelFormat) {
+    const struct {
+        const char* name;
+        void* replacement;
+    } hooks[] = {
+        {"ChoosePixelFormat", reinterpret_cast<void*>(ChooseTheTestsFormat)},
+        {"SetPixelFormat", reinterpret_cast<void*>(SetTheFormat)},
+        {"GetPixelFormat", reinterpret_cast<void*>(GetTheFormat)},
+        {"DescribePixelFormat", reinterpret_cast<void*>(DescribeThreeThreeTwo)},
+    };
+    std::vector<void*> real;
+    for (const auto& h : hooks) {
+        real.push_back(HookImport("gdi32.dll", h.name, h.replacement));
+        ASSERT_NE(real.back(), nullptr) << h.name;
+    }
+    for (const int format : {3, 0}) {
+        SCOPED_TRACE(testing::Message() << "ChoosePixelFormat gives " << format);
+        if (!IsWindow(window)) window = MakeOwnDcWindow(false);
+        ASSERT_NE(window, nullptr);
+        renderState = {};
+        chosenFormat = format;
+        formatSet = 0;
+        MessageBoxWatch watch;
+        const int started = BitmapModeCreate(window);
+        if (format) {
+            EXPECT_EQ(started, 1);
+            EXPECT_EQ(formatSet, format);
+            EXPECT_TRUE(watch.seen.empty());
+            ASSERT_NE(renderState.palette, nullptr);
+            EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
+            PALETTEENTRY white = {};
+            ASSERT_EQ(GetPaletteEntries(renderState.palette, 255, 1, &white), 1u);
+            EXPECT_EQ((RGB(white.peRed, white.peGreen, white.peBlue)), RGB(255, 255, 255));
+            ReleaseRenderState(window);
+            continue;
+        }
+        // No format for the window: the palette step reports and destroys, taking nothing.
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(formatSet, 0);
+        ASSERT_EQ(watch.seen.size(), 1u);
+        EXPECT_EQ(watch.seen[0],
+                  (SeenMessageBox{"GLDib", "WM_SIZE - SetPixelFormat failed", window, false}));
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(renderState.palette, nullptr);
+        EXPECT_EQ(renderState.previousPalette, nullptr);
+    }
+    for (size_t k = 0; k < real.size(); ++k)
+        HookImport("gdi32.dll", hooks[k].name, real[k]);
 }
 
 TEST_F(EightBitDisplayTest, SectionColoursComeFromThePaletteOrTheSystem) {

@@ -68,6 +68,7 @@ struct ModuleRun {
         startup.cb = sizeof(startup);
         started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                  nullptr, &startup, &info) != 0;
+        if (!started) ADD_FAILURE() << "CreateProcess: error " << GetLastError() << " for " << line;
         return started;
     }
     // The exit code, or 259 (STILL_ACTIVE) when it does not end within the wait.

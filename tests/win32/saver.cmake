@@ -1,19 +1,17 @@
 # The saver window procedure, the screen saver library layer and the module itself, under
 # Wine. Included from tests/CMakeLists.txt in the Windows builds.
 veltrine_gtest(saver_window_test win32/saver_window_test.cpp win32/import_hook.cpp
-               win32/settings_key.cpp win32/test_deadline.cpp LIBS veltrine_saver)
-set_tests_properties(saver_window_test PROPERTIES TIMEOUT 180)
+               win32/settings_key.cpp win32/test_deadline.cpp LIBS veltrine_saver_program)
 
 # The saver window on several monitors, the system's monitor list replaced by the test's.
 veltrine_gtest(monitors_test win32/monitors_test.cpp win32/import_hook.cpp
-               win32/settings_key.cpp LIBS veltrine_saver)
+               win32/settings_key.cpp LIBS veltrine_saver_program)
 
 # The render state's teardown and direct mode's pieces, with the release calls recorded.
 veltrine_gtest(render_state_test win32/render_state_test.cpp win32/release_log.cpp
-               win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver)
+               win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver_program)
 veltrine_gtest(direct_gl_test win32/direct_gl_test.cpp win32/release_log.cpp
-               win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver)
-set_tests_properties(monitors_test render_state_test direct_gl_test PROPERTIES TIMEOUT 120)
+               win32/import_hook.cpp win32/gdi_fixtures.cpp LIBS veltrine_saver_program)
 
 # The module started with each command line, from a test program that supplies the windows;
 # a preview's host may also be a process of its own, which the test ends by force.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "saver/render_state.h"
@@ -32,8 +34,24 @@ struct Calls {
     UINT timerPeriod;
     int killTimer;
     UINT_PTR killedTimer;
+    // When set, each swap first counts the pixels of the frame it presents that are not black.
+    int readPresentedFrames;
+    int litInPresentedFrame;
 };
 Calls calls;
+
+// The pixels of the back buffer of the window of `dc` that are not black.
+int LitBackPixels(HDC dc) {
+    RECT client = {};
+    GetClientRect(WindowFromDC(dc), &client);
+    std::vector<GLubyte> pixels(static_cast<size_t>(client.right) * client.bottom * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, client.right, client.bottom, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    int lit = 0;
+    for (size_t k = 0; k < pixels.size(); k += 4)
+        lit += pixels[k] || pixels[k + 1] || pixels[k + 2];
+    return lit;
+}
 
 typedef BOOL(WINAPI* SwapBuffersFn)(HDC);
 typedef int(WINAPI* ReleaseDcFn)(HWND, HDC);
@@ -48,6 +66,7 @@ KillTimerFn realKillTimer;
 
 BOOL WINAPI CountSwapBuffers(HDC dc) {
     ++calls.swaps;
+    if (calls.readPresentedFrames) calls.litInPresentedFrame = LitBackPixels(dc);
     return realSwapBuffers(dc);
 }
 int WINAPI CountReleaseDc(HWND window, HDC dc) {
@@ -227,17 +246,17 @@ TEST_F(SaverWindow, OutOfRangeRegistryValuesStillRunAndDraw) {
 }
 
 TEST_F(SaverWindow, AnyTimerIdentifierDrawsOneFrame) {
-    ASSERT_TRUE(CreateDriven());
+    ASSERT_TRUE(CreateDriven(320, 200));
+    calls.readPresentedFrames = 1;
     for (UINT_PTR id : {kFrameTimer, static_cast<UINT_PTR>(7), static_cast<UINT_PTR>(0)}) {
         const int swaps = calls.swaps;
         const float spin = renderer.spinAngle;
+        calls.litInPresentedFrame = 0;
         EXPECT_EQ(SendMessageA(window, WM_TIMER, id, 0), 0);
         EXPECT_EQ(calls.swaps, swaps + 1) << "timer " << id;
         EXPECT_NE(renderer.spinAngle, spin) << "timer " << id;
+        EXPECT_GT(calls.litInPresentedFrame, 0) << "timer " << id << " presented no picture";
     }
-    GLubyte pixel[4] = {};
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

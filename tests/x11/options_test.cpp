@@ -276,6 +276,10 @@ TEST(X11Options, BadCommandLinesAreRefusedWithOneLine) {
          nullptr,
          "veltrine: not a geometry: '10x10+4294967296+0' (try --help)"},
         {{"-geometry"}, nullptr, "veltrine: missing value after '-geometry' (try --help)"},
+        // A word's control characters would break the message's one line or drive the
+        // terminal.
+        {{"-geometry", "1\n2"}, nullptr, "veltrine: not a geometry: '1?2' (try --help)"},
+        {{"\x1b[2J"}, nullptr, "veltrine: unknown argument '?[2J' (try --help)"},
         {{"--root"},
          "window",
          "veltrine: XSCREENSAVER_WINDOW is not a window id: 'window' (try --help)"},

@@ -43,17 +43,22 @@ for c in "${cases[@]}"; do
   else
     [ "$(field 'Visual Class:')" = "$class" ] || fail "$args: visual class $(field 'Visual Class:')"
   fi
-  # Drawn inside the window (the part on the screen), black everywhere else.
+  # Drawn inside the window (the part on the screen), black everywhere else. Where only a
+  # part of the window is on the screen, the moving chain may leave that part black for a
+  # while, so the screen is looked at until something is lit there.
   wait_lit root || fail "$args: nothing drawn"
-  sleep 0.2
-  capture root "$work/screen.png"
   x0=$((left < 0 ? 0 : left))
   x1=$((left + width > 480 ? 480 : left + width))
   y1=$((top + height > 360 ? 360 : top + height))
-  convert "$work/screen.png" -crop "$((x1 - x0))x$((y1 - top))+$x0+$top" +repage "$work/inside.png"
-  convert "$work/screen.png" -fill black -draw "rectangle $x0,$top $((x1 - 1)),$((y1 - 1))" "$work/outside.png"
-  inside=$(lit_pixels "$work/inside.png")
-  outside=$(lit_pixels "$work/outside.png")
+  for _ in $(seq 50); do
+    sleep 0.2
+    capture root "$work/screen.png"
+    convert "$work/screen.png" -crop "$((x1 - x0))x$((y1 - top))+$x0+$top" +repage "$work/inside.png"
+    convert "$work/screen.png" -fill black -draw "rectangle $x0,$top $((x1 - 1)),$((y1 - 1))" "$work/outside.png"
+    inside=$(lit_pixels "$work/inside.png")
+    outside=$(lit_pixels "$work/outside.png")
+    [ $((inside + outside)) -eq 0 ] || break
+  done
   echo "$args: window $got, $(field 'Visual Class:') $(field 'Visual:'); $inside lit pixels inside, $outside outside"
   [ "$inside" -gt 0 ] || fail "$args: nothing lit inside the window"
   [ "$outside" -eq 0 ] || fail "$args: $outside pixels lit outside the window"

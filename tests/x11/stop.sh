@@ -46,6 +46,19 @@ fi
 kill "$win_pid"
 wait "$win_pid" 2>/dev/null || true
 
+# The leak checker still reports a leak of the program's own, with the system libraries'
+# memory left out: here one block lost on its way into XOpenDisplay.
+if [ ${#checker[@]} -gt 0 ]; then
+  open_test_window 200x150+0+0
+  rc=0
+  GALLIUM_DRIVER=softpipe LD_PRELOAD=$VELTRINE_LEAK_INJECTION timeout 60 "${checker[@]}" \
+    "$veltrine" --window-id "$win" --frames 3 2>"$work/stderr" || rc=$?
+  { [ "$rc" -eq 42 ] && grep -q 'definitely lost' "$work/leaks.log"; } ||
+    fail "a leak of the program's own: exit code $rc, not 42; $(head -c 2000 "$work/leaks.log")"
+  kill "$win_pid"
+  wait "$win_pid" 2>/dev/null || true
+fi
+
 # The target window goes away: its owner ends, the server destroys it.
 open_test_window 200x150+0+0
 "$veltrine" --window-id "$win" &
