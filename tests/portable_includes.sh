@@ -5,7 +5,7 @@
 # kept by the build, whose include path shows a portable library only the folders it links;
 # this check makes sure no include gets around that path.
 # Usage: portable_includes.sh REPOSITORY_ROOT
-set -u
+set -euo pipefail
 root=$1
 failures=0
 

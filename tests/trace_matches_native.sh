@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows trace tool, run under Wine, must agree with the native one.
 # shellcheck disable=SC2086 # the cases are option lists, split into words on purpose
-set -eu
+set -euo pipefail
 native_build=$1
 windows_trace=$2
 dir=$(mktemp -d)

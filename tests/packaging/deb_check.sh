@@ -6,8 +6,8 @@
 # Usage: deb_check.sh DEB VERSION SOURCE_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../scripts/screen-lib.sh
-source "$here/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$here/../test-lib.sh"
 # shellcheck source=elf_checks.sh
 source "$here/elf_checks.sh"
 deb=$1

@@ -5,8 +5,8 @@
 # Usage: module_reproducible.sh SOURCE_DIR TOOLCHAIN_FILE BUILD_TYPE
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../scripts/screen-lib.sh
-source "$here/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$here/../test-lib.sh"
 src=$1
 toolchain=$2
 build_type=$3

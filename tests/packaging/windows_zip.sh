@@ -6,8 +6,8 @@
 # Usage: windows_zip.sh SOURCE_DIR VERSION
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../scripts/screen-lib.sh
-source "$here/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$here/../test-lib.sh"
 src=$1
 version=$2
 zip_script=$src/scripts/windows-zip.sh

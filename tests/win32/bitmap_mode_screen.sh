@@ -3,13 +3,13 @@
 # screens of their own, of 8 bits per pixel and very large ones, where the set-up fails and
 # reports it in a box. Those screens share one prefix, one screen at a time.
 # Usage: bitmap_mode_screen.sh MODULE.scr OUTPUT_DIR PREFIX_FOR_THE_OWN_SCREENS
-set -uo pipefail
+set -euo pipefail
 scr=$1
 out=$2
 prefix8=$3
 mkdir -p "$out"
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 saver_test
 
 # box_shot FILE [CROP]: the screen, or its CROP (WxH+X+Y), once something shows there, five
@@ -18,14 +18,15 @@ box_shot() {
   local area=(+repage)
   [ -z "${2:-}" ] || area=(-crop "$2" +repage)
   for _ in $(seq 50); do
-    xwd -root -silent | convert xwd:- "${area[@]}" "$1"
-    [ "$(convert "$1" -format '%[max]' info:)" != 0 ] && return
+    if xwd -root -silent 2>/dev/null | convert xwd:- "${area[@]}" "$1" 2>/dev/null; then
+      [ "$(convert "$1" -format '%[max]' info:)" != 0 ] && return
+    fi
     sleep 0.1
   done
 }
 
 # True colour: the same picture as direct mode, drawn into the bitmap and copied.
-wine reg delete "$key" /f >/dev/null 2>&1
+wine reg delete "$key" /f >/dev/null 2>&1 || true
 wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
 xdotool mousemove 512 384
 if start_saver "$scr"; then
@@ -36,7 +37,7 @@ if start_saver "$scr"; then
   xdotool key space
 fi
 end_saver "bitmap mode" 0
-wine reg delete "$key" /f >/dev/null 2>&1
+wine reg delete "$key" /f >/dev/null 2>&1 || true
 
 # 8 bits per pixel: Wine has no OpenGL format for a window of that depth, so the palette
 # step fails at once; its box names the step, and after OK the window is gone and the
@@ -61,7 +62,7 @@ wine reg delete "$key" /f >/dev/null 2>&1
   if window_exists 'GLDib|Screen Saver'; then
     fail "8-bit screen: a window is left"
   fi
-  wine reg delete "$key" /f >/dev/null 2>&1
+  wine reg delete "$key" /f >/dev/null 2>&1 || true
   exit $((failures > 0))
 ) || failures=$((failures + 1))
 
@@ -100,7 +101,7 @@ for huge in 8192x8192 7168x7168; do
       xdotool key space
       end_saver "$huge screen, drawn" 0
     fi
-    wine reg delete "$key" /f >/dev/null 2>&1
+    wine reg delete "$key" /f >/dev/null 2>&1 || true
     exit $((failures > 0))
   ) || failures=$((failures + 1))
 done

@@ -2,16 +2,16 @@
 # The configuration dialog end to end: VeltrineW32.scr /c under Wine, driven with real X key
 # presses, and what the registry holds afterwards. Needs DISPLAY and WINEPREFIX.
 # Usage: config_dialog_keys.sh VeltrineW32.scr
-set -uo pipefail
+set -euo pipefail
 scr=$1
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 saver_test
 
 # stored NAME: the value's decimal number, or "none".
 stored() {
   local hex
-  hex=$(wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n {print $3}')
+  hex=$(wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n {print $3}') || true
   if [ -z "$hex" ]; then echo none; else echo $((hex)); fi
 }
 
@@ -19,23 +19,23 @@ stored() {
 # keyboard, and prints the module's exit code.
 run_dialog() {
   timeout 60 wine "$scr" /c &
-  local pid=$! window
+  local pid=$! window code=0
   if ! window=$(wait_for_window 'VeltrineW32 Properties' 30); then
     echo "the dialog did not appear" >&2
-    kill "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null || true
   else
     sleep 0.5
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --delay 60 "$@"
   fi
-  wait "$pid"
-  echo $?
+  wait "$pid" || code=$?
+  echo "$code"
 }
 
 # Tab from OK: Cancel, Wireframe (space turns it on), draw edges, then the edge width field,
 # whose text tabbing selects; the number typed replaces it and Enter confirms with the focus
 # still in the field.
-wine reg delete "$key" /f >/dev/null 2>&1
+wine reg delete "$key" /f >/dev/null 2>&1 || true
 code=$(run_dialog Tab Tab space Tab Tab 2 5 0 Return)
 [ "$code" = 1 ] || fail "OK by Enter: exit code $code, expected 1"
 [ "$(stored wireframe)" = 1 ] || fail "wireframe: $(stored wireframe), expected 1"
@@ -43,16 +43,16 @@ code=$(run_dialog Tab Tab space Tab Tab 2 5 0 Return)
 [ "$(stored count)" = 40 ] || fail "count: $(stored count), expected 40"
 
 # Escape after changes: nothing saved, exit code 0.
-before=$(wine reg query "$key" 2>/dev/null | tr -d '\r' | sort)
+before=$(wine reg query "$key" 2>/dev/null | tr -d '\r' | sort) || true
 code=$(run_dialog Tab Tab space Tab Tab 7 Escape)
 [ "$code" = 0 ] || fail "Escape: exit code $code, expected 0"
-after=$(wine reg query "$key" 2>/dev/null | tr -d '\r' | sort)
+after=$(wine reg query "$key" 2>/dev/null | tr -d '\r' | sort) || true
 [ "$before" = "$after" ] || fail "Escape changed the registry"
 
 # A hand-edited key with values of other types: each leaves its setting at the default, so
 # OK writes the defaults back as REG_DWORD values.
 # value | type | data
-wine reg delete "$key" /f >/dev/null 2>&1
+wine reg delete "$key" /f >/dev/null 2>&1 || true
 while IFS='|' read -r name type data; do
   wine reg add "$key" /v "$name" /t "$type" /d "$data" /f >/dev/null 2>&1 ||
     fail "cannot store $name as $type"
@@ -77,5 +77,5 @@ done
 [ "$stored_all" = " 0 1 5 0 0 0 0 0 15 40" ] ||
   fail "values of other types: OK stored$stored_all, expected the defaults 0 1 5 0 0 0 0 0 15 40"
 
-wine reg delete "$key" /f >/dev/null 2>&1
+wine reg delete "$key" /f >/dev/null 2>&1 || true
 finish "config_dialog_keys: all passed"

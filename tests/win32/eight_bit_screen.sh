@@ -5,8 +5,8 @@
 set -euo pipefail
 prefix=$1
 shift
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 start_display 800x600x8
 # The program skips its 8-bit cases on any other screen, so a wrong depth must fail here.
 depth=$(xdpyinfo | sed -nE 's/^ *depth of root window: *([0-9]+) planes.*/\1/p')

@@ -4,12 +4,12 @@
 # allow holds each frame on the screen for a second, so a screenshot in the middle of that
 # time is frame N exactly.
 # Usage: frames_match_render.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR
-set -uo pipefail
+set -euo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 saver_test
 period=1000
 frames=2
@@ -24,7 +24,7 @@ pixels=$((width * height))
 compare_case() {
   local name=$1 values=$2 options=$3 dir="$out/$1" v n
   mkdir -p "$dir"
-  wine reg delete "$key" /f >/dev/null 2>&1
+  wine reg delete "$key" /f >/dev/null 2>&1 || true
   for v in $values "delay=$period"; do
     wine reg add "$key" /v "${v%%=*}" /t REG_DWORD /d "${v#*=}" /f >/dev/null 2>&1
   done
@@ -37,8 +37,9 @@ compare_case() {
   end_saver "$name" 0
   for n in $(seq "$frames"); do
     local same next
-    same=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" "$n")" null: 2>&1)
-    next=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" $((n + 1)))" null: 2>&1)
+    # compare's exit code says whether the pictures differ; the count is what matters here.
+    same=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" "$n")" null: 2>&1) || true
+    next=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" $((n + 1)))" null: 2>&1) || true
     echo "$name, frame $n: $same differing pixels of $pixels ($(awk -v d="$same" -v p="$pixels" 'BEGIN { printf "%.3f", 100 * d / p }')%); against frame $((n + 1)): $next"
     if [ "$(lit_pixels "$dir/screen-$n.png")" -eq 0 ]; then
       fail "$name, frame $n: nothing drawn"

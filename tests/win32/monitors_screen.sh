@@ -10,14 +10,14 @@
 # reports, as the saver sees them, and say so; the saver's window then covers only those, and
 # the rest of the X screen is not the saver's to paint.
 # Usage: monitors_screen.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR PREFIX MONITOR_REPORT.exe
-set -uo pipefail
+set -euo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
 prefix=$4
 report=$5
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 saver_test
 period=1000
 frames=2
@@ -60,7 +60,7 @@ area=$(printf '%s\n' "${monitors[@]}" | tr 'x+' '  ' | awk '
 # NEXT, one frame on, differs far more.
 check_monitor() {
   local name=$1 w h bw bh x y box lit
-  read -r w h < <(identify -format '%w %h' "$2")
+  read -r w h < <(identify -format '%w %h\n' "$2")
   box=$(convert "$2" -bordercolor black -border 1 -format '%@' info:)
   read -r _ _ lit < <(count_pixels "$2")
   if ! [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || [ "$lit" -eq 0 ]; then
@@ -90,7 +90,7 @@ check_monitor() {
 census_case() {
   local name=$1 values=$2 options=$3 dir="$out/$1" v n m
   mkdir -p "$dir"
-  wine reg delete "$key" /f >/dev/null 2>&1
+  wine reg delete "$key" /f >/dev/null 2>&1 || true
   for v in $values "delay=$period"; do
     wine reg add "$key" /v "${v%%=*}" /t REG_DWORD /d "${v#*=}" /f >/dev/null 2>&1
   done

@@ -2,12 +2,12 @@
 # VeltrineW32.scr on the X display that the test session provides: what full screen shows
 # with default and out-of-range settings, and real key and mouse input ending it.
 # Usage: saver_screen.sh MODULE.scr OUTPUT_DIR
-set -uo pipefail
+set -euo pipefail
 scr=$1
 out=$2
 mkdir -p "$out"
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 saver_test
 
 # shot NAME: saves the screen as OUTPUT_DIR/NAME.png and prints the file's name.
@@ -17,7 +17,7 @@ shot() {
 }
 
 # Default settings, no key: coloured squares with grey outlines; a key press ends it.
-wine reg delete "$key" /f >/dev/null 2>&1
+wine reg delete "$key" /f >/dev/null 2>&1 || true
 xdotool mousemove 512 384
 if start_saver "$scr"; then
   sleep 1
@@ -40,7 +40,7 @@ fi
 # dialog's 1000 ms at 1000 ms (setting, stored number, seconds until the screenshot).
 for setting in "count 0 1" "count -5 1" "count 1000 1" "delay 0 1" "delay -5 1" "delay 100000 2.5"; do
   read -r name value wait <<<"$setting"
-  wine reg delete "$key" /f >/dev/null 2>&1
+  wine reg delete "$key" /f >/dev/null 2>&1 || true
   wine reg add "$key" /v "$name" /t REG_DWORD /d "$((value & 0xffffffff))" /f >/dev/null 2>&1
   if start_saver "$scr"; then
     sleep "$wait"
@@ -52,6 +52,6 @@ for setting in "count 0 1" "count -5 1" "count 1000 1" "delay 0 1" "delay -5 1" 
     end_saver "$name = $value" 0
   fi
 done
-wine reg delete "$key" /f >/dev/null 2>&1
+wine reg delete "$key" /f >/dev/null 2>&1 || true
 
 finish "all screen checks passed"

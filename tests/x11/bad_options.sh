@@ -3,8 +3,9 @@
 # opened, in XScreenSaver's one-dash form and in the two-dash form. No DISPLAY is set, so a
 # program that tried to open a window would instead fail with a message about the display;
 # a display that cannot be opened is named in the message.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 unset DISPLAY
 # Two display numbers that no server holds here (no lock file, no socket), for ABSENT and

@@ -3,8 +3,9 @@
 # and 45000, given in either dash form, and frames never come in a burst to catch up after
 # a late one. The times are those of the finished buffer swaps, so the program's start and
 # end, which a loaded machine stretches at random, take no part.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 [ -n "${VELTRINE_SWAP_CLOCK:-}" ] || { echo "FAIL: VELTRINE_SWAP_CLOCK names no library"; exit 1; }
 start_x11_display 320x240x24

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # veltrine --window-id on a window made here draws, frame for frame, what the off-screen
 # renderer draws for the same size, settings and frame number.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 start_x11_display 800x600x24
 # Differing pixels allowed, in per cent of the window (both draw with Mesa's llvmpipe, so

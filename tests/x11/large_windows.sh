@@ -2,8 +2,9 @@
 # Windows larger than OpenGL can draw: refused at the start with a message, whether veltrine
 # creates the window or is given it; a window that grows beyond the limits while veltrine
 # draws stops the drawing, and veltrine draws again once the window is back within them.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 start_x11_display 800x600x24
 

@@ -4,8 +4,9 @@
 # XScreenSaver's daemon gives each monitor, stays one picture even across the seam. Two
 # servers: Xvfb with RandR monitors, and Xephyr with Xinerama heads (its RandR off) nested in
 # Xvfb. The captures stay in the working directory, monitors-*.png, for looking at.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 for tool in Xephyr xrandr; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh)"; exit 1; }

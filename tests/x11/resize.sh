@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Resizing the target window keeps veltrine drawing, with the picture laid out for the new
 # size: the chain stays centred across the window's width and frames keep changing.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 start_x11_display 800x700x24
 open_test_window 320x240+0+0

@@ -3,8 +3,9 @@
 # -geometry and -visual for the own window (which draws there and nowhere else), -install
 # changing nothing, a visual that OpenGL cannot use refused with the display named, and
 # -fps adding its overlay to the lower part of the frame only.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 start_x11_display 480x360x24
 screen=$DISPLAY

@@ -2,8 +2,9 @@
 # How veltrine ends and when it rests: SIGTERM (exit 0, nothing leaked), the end of its
 # window, an X error while it draws (exit 1 with a message), Escape and q in its own window;
 # no drawing while unmapped or covered.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 start_x11_display 1600x900x24
 

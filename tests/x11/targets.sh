@@ -2,8 +2,9 @@
 # --root, XSCREENSAVER_WINDOW and --window-id in its two spellings each draw on the window
 # they name, and only there; a window id that names no window, or a window that cannot be
 # drawn into, is refused.
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 start_x11_display 480x360x24
 frame=20

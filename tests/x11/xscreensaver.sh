@@ -8,8 +8,9 @@
 # lie where only its owner can enter (a clone under /root).
 # Usage: xscreensaver.sh VELTRINE TEST_WINDOW RENDER PATH_REDIRECT_LIBRARY DEB (no DEB where
 # there is no dpkg: skipped)
-# shellcheck source=../../scripts/screen-lib.sh
-source "$(dirname "$0")/../../scripts/screen-lib.sh"
+set -euo pipefail
+# shellcheck source=../test-lib.sh
+source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 redirect=$4
 deb=${5:-}
