@@ -9,7 +9,7 @@ set -euo pipefail
 
 usage() {
   cat <<'USAGE'
-usage: scripts/check-fresh.sh [--keep] [--once] [--jobs N] RELEASE... [--dir DIR]
+usage: scripts/check-fresh.sh [--keep] [--once] [--jobs N] [--compress] RELEASE... [--dir DIR]
 RELEASE: 12 (bookworm), 13 (trixie), testing, or both (12 and 13). On each, a fresh
 minimal chroot runs:
   root (clone in /root/VeltrineW32):     run.sh, run.sh /c, test.sh, test.sh
@@ -17,13 +17,16 @@ minimal chroot runs:
 and on testing, which has no Wine, `test.sh native` alone, for both users. --once runs
 test.sh once instead of twice. Up to N machines (default 2) run at once.
 DIR (default: $VELTRINE_BUILD_ROOT/check-fresh, else build/check-fresh) receives logs/,
-screenshots/ and the chroots, which are removed at the end unless --keep is given.
-Needs root (debootstrap, chroot, mounts), the network to Debian's archive and about 10 GB
-of disk for each machine that runs.
+screenshots/ and the chroots (machines/), which are removed at the end unless --keep is
+given.
+Needs root (debootstrap, chroot, mounts), the network to Debian's archive and about 11 GB
+of disk for each machine that runs; with --compress the machines go into a compressed btrfs
+file system in the sparse file DIR/machines.img (btrfs-progs), which needs about 4 GB each.
 USAGE
 }
 
 keep=false
+compress=false
 once=false
 inner=false
 jobs=2
@@ -33,6 +36,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     -h | --help) usage; exit 0 ;;
     --keep) keep=true ;;
+    --compress) compress=true ;;
     --once) once=true ;;
     --jobs) jobs=${2:?}; shift ;;
     --dir) dir=${2:?}; shift ;;
@@ -104,6 +108,8 @@ if $inner; then
     # The downloaded packages are all installed by now; a machine holds about 10 GB without
     # them, and several run at once.
     chroot "$machine" apt-get clean || true
+    # In the compressed image, the freed blocks go back to the disk at once.
+    if [ "$(stat -f -c %T "$machine")" = btrfs ]; then fstrim "$machine" || true; fi
     summary=$(grep -E '^all suites:' "$log" | tail -n1) || true
     [ -n "$summary" ] || summary=$(grep -v '^ *$' "$log" | tail -n1) || true
     printf '%-18s %-24s exit %-3s %5ss  %s\n' "$tag" "$command" "$code" "$took" "$summary"
@@ -152,6 +158,35 @@ remove_machine() {
   rm -rf --one-file-system -- "$1"
 }
 
+# The machines' own file system: a folder of DIR, or with --compress a compressed btrfs in a
+# sparse file, whose freed blocks go back to the disk as machines are removed.
+machines=$dir/machines
+mkdir -p "$machines"
+need_gb=14
+# give_back_space: returns the blocks of removed machines to the disk below the image.
+give_back_space() {
+  if $compress; then fstrim "$machines" || true; fi
+}
+if $compress; then
+  command -v mkfs.btrfs >/dev/null ||
+    { apt-get -o DPkg::Lock::Timeout=900 update -qq &&
+      apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends btrfs-progs; }
+  if [ -n "$(mounted_below "$machines")" ]; then
+    echo "check-fresh.sh: $machines is still mounted from an earlier run" >&2
+    exit 1
+  fi
+  rm -f "$dir/machines.img"
+  truncate -s 200G "$dir/machines.img"
+  mkfs.btrfs -q "$dir/machines.img" >/dev/null 2>&1
+  mount -o loop,compress-force=zstd:3 "$dir/machines.img" "$machines"
+  # shellcheck disable=SC2317 # run by the trap
+  unmount_image() {
+    umount "$machines" && rm -f "$dir/machines.img" && rmdir "$machines"
+  }
+  $keep || trap unmount_image EXIT
+  need_gb=6
+fi
+
 # The Debian archive that this machine's apt uses for its own release.
 own=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 mirror=$(
@@ -171,7 +206,7 @@ command -v debootstrap >/dev/null ||
 # make_base RELEASE: a minimal Debian of that release, as debootstrap leaves it, plus what
 # the installer of a real machine writes: the resolver and /etc/hosts.
 make_base() {
-  local release=$1 base=$dir/$1/base
+  local release=$1 base=$machines/$1/base
   remove_machine "$base"
   mkdir -p "$base"
   touch "$base/.check-fresh-machine"
@@ -189,9 +224,9 @@ make_base() {
 # make_machine RELEASE NAME USER: a copy of the release's base with the committed HEAD
 # cloned into the user's home; prints the clone's path inside the machine.
 make_machine() {
-  local machine=$dir/$1/$2 user=$3 clone
+  local machine=$machines/$1/$2 user=$3 clone
   remove_machine "$machine"
-  cp -a --one-file-system "$dir/$1/base" "$machine"
+  cp -a --one-file-system "$machines/$1/base" "$machine"
   if [ "$user" = root ]; then
     clone=/root/VeltrineW32
   else
@@ -217,12 +252,12 @@ scenario() {
   shift 3
   if clone=$(make_machine "$release" "$name" "$user"); then
     unshare -m --propagation private -- "$0" --in-namespace \
-      "$dir/$release/$name" "$user" "$clone" "$logs" "$shots" "$release-$name" "$@" || code=1
+      "$machines/$release/$name" "$user" "$clone" "$logs" "$shots" "$release-$name" "$@" || code=1
   else
     echo "$release-$name: could not make the machine (logs/$release-$name-machine.log)"
     code=1
   fi
-  if ! $keep; then remove_machine "$dir/$release/$name" || code=1; fi
+  if ! $keep; then remove_machine "$machines/$release/$name" && give_back_space || code=1; fi
   echo "$code" >"$logs/$release-$name.status"
 }
 
@@ -236,7 +271,7 @@ echo "commit under test: $(git -C "$dir/source" log -1 --format='%h %s'); archiv
 # Every release's base first (they are small), then the machines, at most $jobs at once.
 pids=()
 for release in "${releases[@]}"; do
-  echo "debootstrap minbase $release into $dir/$release/base"
+  echo "debootstrap minbase $release into $machines/$release/base"
   make_base "$release" &
   pids+=($!)
 done
@@ -263,8 +298,8 @@ running=0
 for run in "${runs[@]}"; do
   read -r release name user commands <<<"$run"
   IFS='|' read -r -a command_list <<<"$commands"
-  # Another machine starts only while there is room for it (about 10 GB each).
-  while [ "$running" -ge "$jobs" ] || { [ "$running" -gt 0 ] && [ "$(free_gb)" -lt 14 ]; }; do
+  # Another machine starts only while there is room for it.
+  while [ "$running" -ge "$jobs" ] || { [ "$running" -gt 0 ] && [ "$(free_gb)" -lt "$need_gb" ]; }; do
     wait -n || true
     running=$((running - 1))
   done
@@ -279,8 +314,8 @@ for run in "${runs[@]}"; do
 done
 if ! $keep; then
   for release in "${releases[@]}"; do
-    remove_machine "$dir/$release/base" || status=1
-    rmdir "$dir/$release" 2>/dev/null || true
+    remove_machine "$machines/$release/base" || status=1
+    rmdir "$machines/$release" 2>/dev/null || true
   done
 fi
 rm -rf "$dir/source"

@@ -96,11 +96,11 @@ for p in "${missing[@]}"; do
   [ -n "$candidate" ] && [ "$candidate" != "(none)" ] || absent+=("$p")
 done
 if [ ${#absent[@]} -gt 0 ]; then
-  echo "install-deps: $release has no package named: ${absent[*]}" >&2
-  echo "install-deps: the scripts are made for Debian 12 and 13." >&2
   if [ "$what" = all ]; then
     echo "install-deps: './scripts/test.sh native' needs no Wine and no Windows cross compiler." >&2
   fi
+  echo "install-deps: $release has no package named ${absent[*]}" \
+    "(the scripts are made for Debian 12 and 13)" >&2
   exit 1
 fi
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
