@@ -14,8 +14,9 @@ endif()
 execute_process(COMMAND ${VELTRINE_DPKG} --print-architecture
                 OUTPUT_VARIABLE VELTRINE_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE)
 
+# Set it when configuring, e.g. -DVELTRINE_PACKAGE_MAINTAINER="Name <name@example.org>".
 set(VELTRINE_PACKAGE_MAINTAINER "VeltrineW32 developers <veltrine@example.org>"
-    CACHE STRING "The Debian package's maintainer")
+    CACHE STRING "The Debian package's maintainer, as \"Name <address>\"")
 
 # The package's date, for its change log: SOURCE_DATE_EPOCH, else the release date, so that
 # the same sources always give the same text.
@@ -30,16 +31,16 @@ else()
   endif()
 endif()
 
-# Debian wants the licence as copyright and a change log, both under the package's name.
+# Debian wants the licence as copyright and a change log, both under the package's name;
+# README.Debian says what the package leaves to the user. The change log, one entry per
+# version written from the project's history, gets the maintainer and the newest entry's
+# date here.
 set(debian_docs ${CMAKE_BINARY_DIR}/debian-docs)
 file(MAKE_DIRECTORY ${debian_docs})
-file(WRITE ${debian_docs}/changelog
-     "veltrine (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-     "  * Release ${PROJECT_VERSION}.\n\n"
-     " -- ${VELTRINE_PACKAGE_MAINTAINER}  ${package_date}\n")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.in ${debian_docs}/changelog @ONLY)
 execute_process(COMMAND gzip -9nc ${debian_docs}/changelog OUTPUT_FILE ${debian_docs}/changelog.gz)
-install(FILES ${debian_docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrine
-        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${debian_docs}/changelog.gz ${PROJECT_SOURCE_DIR}/x11/README.Debian
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrine COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrine
         RENAME copyright COMPONENT debian EXCLUDE_FROM_ALL)
 

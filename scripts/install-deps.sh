@@ -25,9 +25,10 @@ native_packages=(
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
   libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
-  # the Debian package (dpkg-shlibdeps, lintian, a package root without root rights) and
-  # the Windows archive
-  dpkg-dev lintian fakeroot zip unzip
+  # the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts, whose own
+  # dependencies are few without its recommendations, a package root without root rights)
+  # and the Windows archive
+  dpkg-dev lintian devscripts fakeroot zip unzip
   # checking the shell scripts
   shellcheck
   # the sanitizer build's fuzz targets: clang with its libFuzzer and sanitizer runtimes

@@ -22,11 +22,28 @@
 #include "x11/monitors.h"
 #include "x11/options.h"
 
-static volatile sig_atomic_t stopRequested = 0;
+// The stop signal that arrived, 0 until one does.
+static volatile sig_atomic_t stopSignal = 0;
 
 // Only asks the loop to stop; the loop releases everything in its own order.
-static void OnStopSignal(int) {
-    stopRequested = 1;
+static void OnStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// Ends the process by the stop signal that arrived, as a program without a handler would
+// end, so that whoever started it sees which signal ended it: the default disposition back,
+// the signal unblocked and raised again.
+static void DieByStopSignal() {
+    const int s = stopSignal;
+    struct sigaction a = {};
+    a.sa_handler = SIG_DFL;
+    sigemptyset(&a.sa_mask);
+    sigaction(s, &a, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, s);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(s);
 }
 
 // Xlib calls this when the connection to the display is gone; it must not return.
@@ -143,14 +160,14 @@ static void PresentFrame(const FrontOptions& front) {
 }
 
 // Runs frames at the `delay` period until a stop signal, the end of the window, a closing
-// key or the frame limit; returns the process's exit code.
+// key or the frame limit; returns the process's exit code for the ends without a signal.
 static int RunFrames(const FrontOptions& front, const sigset_t& waitMask) {
     Display* d = glxTarget.display;
     const double period = settings.delay / 1000.0;
     double next = ReadClock(CLOCK_MONOTONIC);
     long drawn = 0;
     pollfd fd = {ConnectionNumber(d), POLLIN, 0};
-    while (!stopRequested) {
+    while (!stopSignal) {
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
@@ -196,7 +213,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (front.help || front.version) {
-        char usage[1024];
+        char usage[2048];
         FormatUsage(usage, sizeof usage);
         std::printf("%s\n", front.help ? usage : "veltrine " VELTRINE_VERSION);
         return FinishStandardOutput("veltrine");
@@ -222,5 +239,6 @@ int main(int argc, char** argv) {
     const int code = RunFrames(front, waitMask);
     ReleaseScene();
     ReleaseGlxTarget();
+    if (stopSignal) DieByStopSignal();
     return code;
 }

@@ -19,9 +19,11 @@ void FormatUsage(char* text, size_t size) {
     std::snprintf(
         text, size,
         "usage: veltrine [-display host:display.screen] [-window | -root | -window-id ID] "
-        "[-install] [-visual VISUAL] [-geometry WxH+X+Y] [-[no-]fps] %s [-frames N] "
-        "[-h | --help] [--version]\n"
-        "Every option takes one dash or two; -delay is in microseconds.",
+        "[-install | -noinstall] [-mono] [-pair] [-visual VISUAL] [-geometry WxH+X+Y] "
+        "[-[no-]fps] %s [-frames N] [-h | --help] [--version]\n"
+        "Every option takes one dash or two; -delay is in microseconds.\n"
+        "-install, -noinstall, -mono and -pair change nothing: OpenGL draws in colour on a "
+        "visual with a colormap of its own, and veltrine draws one window.",
         settingsUsage);
 }
 
@@ -166,9 +168,14 @@ static const FlagOption kFlagOptions[] = {
     {.name = "h", .field = &FrontOptions::help, .value = 1},
     {.name = "help", .field = &FrontOptions::help, .value = 1},
     {.name = "version", .field = &FrontOptions::version, .value = 1},
-    // XScreenSaver's request for a colormap of the program's own: the own window always has
-    // one, and a window named by id or the root keeps the colormap it has.
+    // XScreenSaver's requests for and against a colormap of the program's own: the own
+    // window always has one, and a window named by id or the root keeps the colormap it has.
     {.name = "install", .field = nullptr, .value = 0},
+    {.name = "noinstall", .field = nullptr, .value = 0},
+    // A monochrome picture: OpenGL draws in colour on the visuals it can use.
+    {.name = "mono", .field = nullptr, .value = 0},
+    // Two windows side by side: the animation is one per process, drawn in one window.
+    {.name = "pair", .field = nullptr, .value = 0},
 };
 
 // The program's options that take a value: how each reads it, and the refusal of a bad one.

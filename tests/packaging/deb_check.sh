@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package of veltrine as a user gets it: its name and control fields, exactly
-# the expected files with Debian's owners and modes, a stripped program whose every
-# library comes from a package it depends on, no lintian errors, and dpkg installing it
-# into a scratch root (where it runs) and removing it again without a trace.
-# Usage: deb_check.sh DEB VERSION SOURCE_DIR
+# the expected files with Debian's owners and modes, a stripped program built with Debian's
+# hardening whose every library comes from a package it depends on, a change log with an
+# entry for its version, no lintian errors and no hardening tag even with --pedantic, and
+# dpkg installing it into a scratch root (where it runs) and removing it again without a
+# trace.
+# Usage: deb_check.sh DEB VERSION SOURCE_DIR HARDENED (1 for a build with hardening; the
+# sanitizer build has none)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../test-lib.sh
@@ -13,6 +16,7 @@ source "$here/elf_checks.sh"
 deb=$1
 version=$2
 src=$3
+hardened=$4
 arch=$(dpkg --print-architecture)
 
 [ "$(basename "$deb")" = "veltrine_${version}_${arch}.deb" ] || fail "package name $(basename "$deb")"
@@ -25,9 +29,12 @@ done
 # Owner, mode and path of every file; the folders leading to them are dpkg's business.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort >"$work/files"
 sort >"$work/expected" <<'FILES'
+-rwxr-xr-x root/root ./usr/bin/veltrine-add-to-xscreensaver
 -rwxr-xr-x root/root ./usr/libexec/xscreensaver/veltrine
 -rw-r--r-- root/root ./usr/share/xscreensaver/config/veltrine.xml
--rw-r--r-- root/root ./usr/share/man/man6/veltrine.6.gz
+-rw-r--r-- root/root ./usr/share/man/man1/veltrine-add-to-xscreensaver.1.gz
+-rw-r--r-- root/root ./usr/share/man/man6/veltrine.6x.gz
+-rw-r--r-- root/root ./usr/share/doc/veltrine/README.Debian
 -rw-r--r-- root/root ./usr/share/doc/veltrine/copyright
 -rw-r--r-- root/root ./usr/share/doc/veltrine/changelog.gz
 FILES
@@ -41,11 +48,51 @@ program=$work/x/usr/libexec/xscreensaver/veltrine
 stripped "$program" || fail "the packaged program is not stripped"
 cmp -s "$work/x/usr/share/xscreensaver/config/veltrine.xml" "$src/x11/veltrine.xml" ||
   fail "the settings description differs from x11/veltrine.xml"
-zcat "$work/x/usr/share/man/man6/veltrine.6.gz" | cmp -s - "$src/x11/veltrine.6" ||
-  fail "the manual page differs from x11/veltrine.6"
+for page in man6/veltrine.6x man1/veltrine-add-to-xscreensaver.1; do
+  zcat "$work/x/usr/share/man/$page.gz" | cmp -s - "$src/x11/$(basename "$page")" ||
+    fail "the manual page $page differs from x11/$(basename "$page")"
+done
+cmp -s "$work/x/usr/bin/veltrine-add-to-xscreensaver" "$src/x11/veltrine-add-to-xscreensaver.sh" ||
+  fail "veltrine-add-to-xscreensaver differs from x11/veltrine-add-to-xscreensaver.sh"
+cmp -s "$work/x/usr/share/doc/veltrine/README.Debian" "$src/x11/README.Debian" ||
+  fail "README.Debian differs from x11/README.Debian"
 cmp -s "$work/x/usr/share/doc/veltrine/copyright" "$src/LICENSE" || fail "copyright is not LICENSE"
-zcat "$work/x/usr/share/doc/veltrine/changelog.gz" | head -n1 | grep -qF "veltrine ($version) " ||
+# The newest entry is this version's; every entry has its heading and its signature.
+zcat "$work/x/usr/share/doc/veltrine/changelog.gz" >"$work/changelog"
+head -n1 "$work/changelog" | grep -qF "veltrine ($version) " ||
   fail "the change log does not start with version $version"
+headings=$(grep -c '^veltrine (' "$work/changelog" || true)
+signatures=$(grep -cE '^ -- .+ <[^>]+>  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} ' "$work/changelog" || true)
+{ [ "$headings" -gt 0 ] && [ "$headings" -eq "$signatures" ]; } ||
+  fail "the change log has $headings entries and $signatures signatures: $(cat "$work/changelog")"
+grep -q '^  \* ' "$work/changelog" || fail "the change log lists no changes"
+
+# Debian's hardening, as hardening-check sees it. Stack clash protection shows only in a
+# function with a frame large enough to need probes, which the program may not have; the
+# marks of control-flow protection reach the program only when the C library's own start
+# files carry them too (Debian 12's do not), so there the compiler's flag has to do.
+if [ "$hardened" != 1 ]; then
+  echo "a build without hardening: hardening-check left out"
+elif command -v hardening-check >/dev/null; then
+  hardening-check "$program" >"$work/hardening" 2>&1 || true
+  sed 1d "$work/hardening"
+  start_files_marked=1
+  for f in Scrt1.o crti.o crtn.o; do
+    readelf -n "$(gcc -print-file-name="$f")" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK' || start_files_marked=0
+  done
+  while IFS=: read -r check verdict; do
+    check=${check# }
+    case "$verdict" in
+      " yes"*) ;;
+      " unknown, no -fstack-clash-protection"*) [ "$check" = "Stack clash protection" ] || fail "hardening-check: $check:$verdict" ;;
+      *) { [ "$check" = "Control flow integrity" ] && [ "$start_files_marked" -eq 0 ]; } ||
+        fail "hardening-check: $check:$verdict" ;;
+    esac
+  done < <(sed 1d "$work/hardening")
+  [ "$(sed 1d "$work/hardening" | grep -c ': yes')" -ge 5 ] || fail "hardening-check gave no report"
+else
+  fail "hardening-check is not installed (scripts/install-deps.sh installs it)"
+fi
 
 # Each library the program loads belongs to a package named in Depends.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -61,10 +108,16 @@ done
 
 if command -v lintian >/dev/null; then
   # lintian warns about running as root; that is no finding about the package.
-  # Its scratch files go with the test's own; lintian leaves some of them behind.
-  TMPDIR=$work lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian found errors"
+  # Its hardening tags are informational ones, shown with --display-info. Its scratch files
+  # go with the test's own; lintian leaves some of them behind.
+  TMPDIR=$work lintian --pedantic --display-info --fail-on error "$deb" >"$work/lintian" 2>&1 ||
+    fail "lintian found errors"
   grep -v 'running with root privileges' "$work/lintian" || true
-  echo "lintian: $(grep -c '^E:' "$work/lintian" || true) errors, $(grep -c '^W:' "$work/lintian" || true) warnings"
+  if [ "$hardened" = 1 ] && grep -qE '^[EWIPX]: [^ ]+: hardening-' "$work/lintian"; then
+    fail "lintian reports the program's hardening"
+  fi
+  echo "lintian --pedantic --display-info: $(grep -c '^E:' "$work/lintian" || true) errors," \
+    "$(grep -c '^W:' "$work/lintian" || true) warnings, $(grep -cE '^[IP]:' "$work/lintian" || true) notes"
 else
   fail "lintian is not installed (scripts/install-deps.sh installs it)"
 fi

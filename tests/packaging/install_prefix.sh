@@ -17,9 +17,11 @@ cmake --install "$build" --prefix "$prefix" --component veltrine >"$work/install
   { cat "$work/install.log"; fail "cmake --install failed"; finish; }
 (cd "$prefix" && find . -type f | sort) >"$work/files"
 sort >"$work/expected" <<'FILES'
+./bin/veltrine-add-to-xscreensaver
 ./libexec/xscreensaver/veltrine
 ./share/xscreensaver/config/veltrine.xml
-./share/man/man6/veltrine.6
+./share/man/man1/veltrine-add-to-xscreensaver.1
+./share/man/man6/veltrine.6x
 FILES
 diff -u "$work/expected" "$work/files" || fail "the install put other files below the prefix"
 program=$prefix/libexec/xscreensaver/veltrine

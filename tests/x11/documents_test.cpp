@@ -1,4 +1,4 @@
-// The X11 program's settings description (veltrine.xml) and manual page (veltrine.6) against
+// The X11 program's settings description (veltrine.xml) and manual page (veltrine.6x) against
 // the settings table and the program's own command line: option names, ranges in the units
 // that veltrine takes, defaults and labels cannot drift from what the program does.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "settings/setting_options.h"
 #include "settings/settings_table.h"
+#include "veltrine_version.h"
 #include "x11/options.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::string Xml() {
 }
 
 std::string ManPage() {
-    return ReadFile(VELTRINE_X11_DIR "/veltrine.6");
+    return ReadFile(VELTRINE_X11_DIR "/veltrine.6x");
 }
 
 // What veltrine makes of a command line (without the program name).
@@ -188,21 +189,25 @@ const ManEntry* EntryOf(const std::vector<ManEntry>& entries, const std::string&
 }
 
 // The delay, given in microseconds, is offered as the collection offers speed: a frame-rate
-// slider that runs the other way.
+// slider that runs the other way, over the collection's range of 0 (as fast as it goes) to
+// a tenth of a second, with the default inside its travel. The command line still takes the
+// table's whole range.
 bool IsFrameRate(const SettingInfo& s) {
     return s.field == &Settings::delay;
 }
+constexpr const char* kFrameRateLow = "0";
+constexpr const char* kFrameRateHigh = "100000";
 
 TEST(X11Documents, TheXmlOffersEverySettingAsTheTableDescribesIt) {
     const std::string xml = Xml();
     ASSERT_FALSE(xml.empty());
     for (const SettingInfo& s : kSettingTable) {
         if (!s.option) continue;
-        const std::string option = std::string("--") + s.option;
+        const std::string option = std::string("-") + s.option;
         if (IsSwitchSetting(s)) {
             // The settings GUI passes a switch only when it differs from the default.
             const std::string e =
-                s.defaultValue ? ElementWith(xml, "arg-unset", "--no-" + std::string(s.option))
+                s.defaultValue ? ElementWith(xml, "arg-unset", "-no-" + std::string(s.option))
                                : ElementWith(xml, "arg-set", option);
             if (e.rfind("<boolean", 0) != 0) {
                 ADD_FAILURE() << s.option << ": no boolean element passes it";
@@ -218,19 +223,29 @@ TEST(X11Documents, TheXmlOffersEverySettingAsTheTableDescribesIt) {
         }
         EXPECT_EQ(Attribute(e, "type"), "slider") << s.option;
         EXPECT_TRUE(HasAttribute(e, "_low-label") && HasAttribute(e, "_high-label")) << e;
-        EXPECT_EQ(Attribute(e, "low"), InOptionUnit(s, s.low)) << s.option;
-        EXPECT_EQ(Attribute(e, "high"), InOptionUnit(s, s.high)) << s.option;
         EXPECT_EQ(Attribute(e, "default"), InOptionUnit(s, s.defaultValue)) << s.option;
         if (IsFrameRate(s)) {
+            EXPECT_EQ(Attribute(e, "low"), kFrameRateLow) << e;
+            EXPECT_EQ(Attribute(e, "high"), kFrameRateHigh) << e;
             EXPECT_EQ(Attribute(e, "convert"), "invert") << e;
             EXPECT_EQ(Attribute(e, "_label"), "Frame rate") << e;
         } else {
+            EXPECT_EQ(Attribute(e, "low"), InOptionUnit(s, s.low)) << s.option;
+            EXPECT_EQ(Attribute(e, "high"), InOptionUnit(s, s.high)) << s.option;
             EXPECT_FALSE(HasAttribute(e, "convert")) << e;
             EXPECT_EQ(Attribute(e, "_label"), s.label) << s.option;
         }
-        // The program reads the slider's ends and default back as the table's.
+        // The default lies inside the slider's travel, away from both ends.
+        const long long low = std::stoll(Attribute(e, "low"));
+        const long long high = std::stoll(Attribute(e, "high"));
+        const long long byDefault = std::stoll(Attribute(e, "default"));
+        EXPECT_TRUE(low < byDefault && byDefault < high) << e;
+        // The program reads the slider's ends and default as settings inside the table's
+        // range: the ends of the table, or for the frame rate its fastest pace and the
+        // slider's slowest.
+        const int32_t highField = IsFrameRate(s) ? static_cast<int32_t>(high / 1000) : s.high;
         const std::pair<const char*, int32_t> ends[] = {
-            {"low", s.low}, {"high", s.high}, {"default", s.defaultValue}};
+            {"low", s.low}, {"high", highField}, {"default", s.defaultValue}};
         for (const auto& [name, expected] : ends) {
             const Parsed p = Parse(Words(Attribute(e, "arg"), Attribute(e, name)));
             ASSERT_TRUE(p.ok) << e << ": " << p.error;
@@ -253,8 +268,45 @@ TEST(X11Documents, TheXmlPassesOnlyWhatTheProgramTakes) {
         }
     }
     EXPECT_GT(passed, 0);
-    EXPECT_EQ(ElementWith(xml, "arg", "--root").rfind("<command", 0), 0u);
-    EXPECT_EQ(ElementWith(xml, "arg-set", "--fps").rfind("<boolean", 0), 0u);
+    EXPECT_EQ(ElementWith(xml, "arg", "-root").rfind("<command", 0), 0u);
+    EXPECT_EQ(ElementWith(xml, "arg-set", "-fps").rfind("<boolean", 0), 0u);
+}
+
+// README, the manual page, --help and the XML write options with one dash, as the
+// collection's command lines do; two dashes appear only for --help and --version, where the
+// manual page shows that two work as well, and in cmake's own options.
+TEST(X11Documents, EveryDocumentWritesOptionsWithOneDash) {
+    const std::string xml = Xml();
+    for (const std::string& e : Elements(xml))
+        for (const char* name : {"arg", "arg-set", "arg-unset"})
+            for (const std::string& w : Words(Attribute(e, name), "0"))
+                EXPECT_TRUE(w[0] != '-' || w[1] != '-') << e;
+    const std::string page = ManPage();
+    const std::string example = "(\\fB\\-count 40\\fP or\n\\fB\\-\\-count 40\\fP)";
+    ASSERT_NE(page.find(example), std::string::npos);
+    std::string rest = page;
+    rest.erase(rest.find(example), example.size());
+    for (size_t at = rest.find("\\-\\-"); at != std::string::npos;
+         at = rest.find("\\-\\-", at + 1)) {
+        const std::string name = rest.substr(
+            at + 4, rest.find_first_not_of("abcdefghijklmnopqrstuvwxyz", at + 4) - at - 4);
+        const bool cmake = at >= 6 && rest.compare(at - 6, 6, "cmake ") == 0;
+        EXPECT_TRUE(name == "help" || name == "version" || cmake)
+            << "the manual page writes --" << name;
+    }
+    char usage[2048];
+    FormatUsage(usage, sizeof usage);
+    std::istringstream words(usage);
+    for (std::string w; words >> w;) {
+        const size_t dash = w.find_first_not_of("[|");
+        if (dash == std::string::npos || w.compare(dash, 2, "--") != 0) continue;
+        EXPECT_TRUE(w.compare(dash, 6, "--help") == 0 || w.compare(dash, 9, "--version") == 0)
+            << "--help writes " << w;
+    }
+    const std::string readme = ReadFile(VELTRINE_X11_DIR "/../README.md");
+    ASSERT_FALSE(readme.empty());
+    EXPECT_NE(readme.find("GL: veltrine -root"), std::string::npos);
+    EXPECT_EQ(readme.find("veltrine --"), std::string::npos);
 }
 
 TEST(X11Documents, TheXmlDescriptionEndsWithItsAuthorsAndYear) {
@@ -274,6 +326,13 @@ TEST(X11Documents, TheXmlDescriptionEndsWithItsAuthorsAndYear) {
     const std::string year = last.substr(semicolon + 2);
     EXPECT_TRUE(year.size() == 5 && year.back() == '.' && year.find_first_not_of("0123456789") == 4)
         << last;
+}
+
+// The collection's section and header, with the program's version.
+TEST(X11Documents, TheManualPageHasTheCollectionsHeader) {
+    const std::string page = ManPage();
+    EXPECT_EQ(page.substr(0, page.find('\n')),
+              ".TH veltrine 6x \"" VELTRINE_VERSION "\" \"X Version 11\" \"XScreenSaver manual\"");
 }
 
 TEST(X11Documents, TheManualPageGivesEverySettingsRangeAndDefault) {

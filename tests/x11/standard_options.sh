@@ -65,8 +65,8 @@ for c in "${cases[@]}"; do
   [ "$outside" -eq 0 ] || fail "$args: $outside pixels lit outside the window"
   kill "$pid"
   rc=0
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "$args: exit code $rc after SIGTERM"
+  wait "$pid" 2>/dev/null || rc=$?
+  [ "$rc" -eq $((128 + 15)) ] || fail "$args: exit code $rc after SIGTERM, not death by it"
 done
 
 # A visual that OpenGL cannot draw on: one line that names the visual and the display.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# How veltrine ends and when it rests: SIGTERM (exit 0, nothing leaked), the end of its
-# window, an X error while it draws (exit 1 with a message), Escape and q in its own window;
-# no drawing while unmapped or covered.
+# How veltrine ends and when it rests: SIGTERM, SIGINT and SIGHUP (it dies by the signal,
+# nothing leaked), the end of its window, an X error while it draws (exit 1 with a
+# message), Escape and q in its own window; no drawing while unmapped or covered.
 set -euo pipefail
 # shellcheck source=../test-lib.sh
 source "$(dirname "$0")/../test-lib.sh"
@@ -19,13 +19,14 @@ wait_exit() {
     return 124
   fi
   local rc=0
-  wait "$1" || rc=$?
+  wait "$1" 2>/dev/null || rc=$?
   return "$rc"
 }
 
-# SIGTERM under the leak checker, valgrind. A sanitizer build cannot run under valgrind, and
-# its LeakSanitizer cannot tell Mesa's own memory from ours once Mesa has unloaded its
-# driver at exit, so there the run only has to end with 0 and without memory errors.
+# SIGTERM under the leak checker, valgrind, which ends by the signal that ended its program
+# and so reports leaks in its log only. A sanitizer build cannot run under valgrind, and its
+# LeakSanitizer cannot tell Mesa's own memory from ours once Mesa has unloaded its driver at
+# exit, so there the run only has to die by the signal and without memory errors.
 open_test_window 200x150+0+0
 checker=(valgrind -q --leak-check=full --errors-for-leak-kinds=definite --error-exitcode=42
   --keep-debuginfo=yes --suppressions="$(dirname "$0")/valgrind.supp" --log-file="$work/leaks.log")
@@ -40,12 +41,35 @@ if wait_lit "$win" || wait_lit "$win" || wait_lit "$win"; then
   kill -TERM "$pid"
   rc=0
   wait_exit "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "SIGTERM: exit code $rc; $(cat "$work/stderr" "$work/leaks.log" 2>/dev/null | head -40)"
+  [ "$rc" -eq $((128 + 15)) ] || fail "SIGTERM: exit code $rc, not death by SIGTERM; $(cat "$work/stderr" "$work/leaks.log" 2>/dev/null | head -40)"
+  if grep -E 'definitely lost in|Invalid (read|write)|uninitialised' "$work/leaks.log" 2>/dev/null; then
+    fail "SIGTERM: the leak checker found faults; $(head -40 "$work/leaks.log")"
+  fi
 else
   fail "nothing drawn under the leak checker: $(head -c 2000 "$work/stderr")"
 fi
 kill "$win_pid"
 wait "$win_pid" 2>/dev/null || true
+
+# SIGINT and SIGHUP end it the same way, with nothing on standard error. (A script's
+# background job starts with SIGINT ignored; veltrine takes it all the same.)
+for signal in INT HUP; do
+  open_test_window 200x150+0+0
+  "$veltrine" --window-id "$win" 2>"$work/stderr" &
+  pid=$!
+  track "$pid"
+  wait_lit "$win" || fail "SIG$signal: nothing drawn"
+  rc=0
+  # Without bash's own note on the signal that ended its job.
+  {
+    kill -"$signal" "$pid"
+    wait_exit "$pid" || rc=$?
+  } 2>/dev/null
+  [ "$rc" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit code $rc, not death by the signal"
+  [ ! -s "$work/stderr" ] || fail "SIG$signal: $(cat "$work/stderr")"
+  kill "$win_pid"
+  wait "$win_pid" 2>/dev/null || true
+done
 
 # The leak checker still reports a leak of the program's own, with the system libraries'
 # memory left out: here one block lost on its way into XOpenDisplay.
@@ -129,5 +153,5 @@ done
 kill -TERM "$pid"
 rc=0
 wait_exit "$pid" || rc=$?
-[ "$rc" -eq 0 ] || fail "SIGTERM: exit code $rc"
+[ "$rc" -eq $((128 + 15)) ] || fail "SIGTERM: exit code $rc, not death by SIGTERM"
 finish

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # With Debian's XScreenSaver and veltrine as its Debian package installs it, into a scratch
-# root of its own: the settings GUI reads the installed veltrine.xml without complaint and
-# runs the installed program as the preview in its own window, and the daemon, told to
-# activate, runs the installed `veltrine --root` on the screen. XScreenSaver refuses to run
-# programs as root, so a root run goes through a throwaway user made here (and removed
-# again). The package is installed into a scratch folder anyone may read, since the build may
-# lie where only its owner can enter (a clone under /root).
+# root of its own: the installed veltrine-add-to-xscreensaver puts veltrine at the end of a
+# user's list in ~/.xscreensaver, keeping the rest of the file, and changes nothing when run
+# again; the settings GUI then lists it, reads the installed veltrine.xml without complaint
+# and runs the installed program as the preview in its own window, and the daemon, told to
+# activate, runs the installed `veltrine -root` on the screen and logs that it ended by
+# SIGTERM when the daemon stops it. XScreenSaver refuses to run programs as root, so a root
+# run goes through a throwaway user made here (and removed again). The package is installed
+# into a scratch folder anyone may read, since the build may lie where only its owner can
+# enter (a clone under /root).
 # Usage: xscreensaver.sh VELTRINE TEST_WINDOW RENDER PATH_REDIRECT_LIBRARY DEB (no DEB where
 # there is no dpkg: skipped)
 set -euo pipefail
@@ -28,17 +31,24 @@ cp "$redirect" "$share/path_redirect.so"
 hackdir=$share/root/usr/libexec/xscreensaver
 installed=$hackdir/veltrine
 description=$share/root$config_dir/veltrine.xml
-for f in "$installed" "$description"; do
+add_to_list=$share/root/usr/bin/veltrine-add-to-xscreensaver
+for f in "$installed" "$description" "$add_to_list"; do
   [ -f "$f" ] || { fail "the package installed no ${f#"$share/root"}"; finish; }
 done
 echo "installed from $(basename "$deb"): ${installed#"$share/root"}, ${description#"$share/root"}"
+# A user's settings with a list of two programs of the collection, the second disabled, and
+# the entry after them chosen: the one that the documented step adds.
 cat >"$home/.xscreensaver" <<'RC'
-mode: one
-selected: 0
-lock: False
-splash: False
-programs: GL: veltrine --root
+# XScreenSaver Preferences File
+mode:		one
+selected:	2
+lock:		False
+splash:		False
+programs:							      \
+				abstractile --root		    \n\
+  -				deco --root			    \n
 RC
+cp "$home/.xscreensaver" "$work/before"
 chmod -R a+rX "$share"
 
 run_as=()
@@ -60,6 +70,25 @@ as_user() {
   "${run_as[@]}" "${user_env[@]}" "$@"
 }
 as_user test -x "$installed" || { fail "the daemon's user cannot run $installed"; finish; }
+
+# The documented step, as the user, twice.
+as_user "$add_to_list" >"$work/add.log" 2>&1 || fail "veltrine-add-to-xscreensaver failed: $(cat "$work/add.log")"
+echo "first run: $(cat "$work/add.log")"
+# Without the added line and the continuation it gave the line before, the file is as it was.
+k=$(grep -n 'veltrine -root' "$home/.xscreensaver" | head -n1 | cut -d: -f1)
+{
+  head -n $((k - 2)) "$home/.xscreensaver"
+  sed -n "$((k - 1))s/\\\\\$//p" "$home/.xscreensaver"
+  tail -n "+$((k + 1))" "$home/.xscreensaver"
+} >"$work/without"
+cmp -s "$work/before" "$work/without" ||
+  fail "the step changed more than the list's end: $(diff "$work/before" "$home/.xscreensaver")"
+[ "$(grep -c 'GL: .*veltrine -root' "$home/.xscreensaver")" -eq 1 ] ||
+  fail "the list does not name veltrine once: $(cat "$home/.xscreensaver")"
+cp "$home/.xscreensaver" "$work/after"
+as_user "$add_to_list" >"$work/add.log" 2>&1 || fail "veltrine-add-to-xscreensaver failed again: $(cat "$work/add.log")"
+echo "second run: $(cat "$work/add.log")"
+cmp -s "$work/after" "$home/.xscreensaver" || fail "the second run changed the file"
 # runs_installed PID: true when the process runs the program that the package installed.
 runs_installed() {
   [ "$(readlink "/proc/$1/exe")" = "$installed" ]
@@ -118,6 +147,7 @@ if [ -n "$preview" ] && ! wait_ended "$preview"; then fail "the preview outlived
 grep -q "path_redirect: $config_dir/veltrine.xml read from" "$work/settings.log" ||
   fail "the settings GUI did not open veltrine.xml; its log: $(cat "$work/settings.log")"
 grep -q "reading $config_dir/veltrine.xml" "$work/settings.log" || fail "the settings GUI did not read veltrine.xml"
+grep -q "\"veltrine -root\"" "$work/settings.log" || fail "the settings GUI does not list veltrine; its log: $(cat "$work/settings.log")"
 if grep -iE 'veltrine.*(warning|error)|parser error' "$work/settings.log"; then
   fail "the settings GUI complained about veltrine.xml"
 fi
@@ -151,6 +181,20 @@ if hack=$(wait_child "$daemon" 15); then
   fi
 else
   fail "the daemon did not run veltrine; $(daemon_log)"
+fi
+# Told to cycle, the daemon stops veltrine with SIGTERM, logs how it ended and starts the
+# chosen program again.
+if [ -n "$hack" ]; then
+  as_user xscreensaver-command -cycle >/dev/null 2>&1 || fail "xscreensaver-command -cycle failed"
+  wait_ended "$hack" || fail "veltrine still runs after the daemon cycled; $(daemon_log)"
+  # The daemon names it by its number in the daemon's own process namespace (as root).
+  for _ in $(seq 50); do
+    grep -q "(veltrine) exited" "$work/daemon.log" && break
+    sleep 0.1
+  done
+  grep "(veltrine) exited" "$work/daemon.log" || true
+  grep -q "(veltrine) exited normally with SIGTERM" "$work/daemon.log" ||
+    fail "the daemon did not log veltrine's end by SIGTERM; $(daemon_log)"
 fi
 as_user xscreensaver-command -exit >/dev/null 2>&1 || true
 wait_ended "$daemon" || fail "the daemon did not end when told to; $(daemon_log)"
