@@ -102,14 +102,15 @@ measure() {
   esac
 }
 
-# spread FILE COLUMN: "min median" of one column, over its numbers only; "n/a n/a" when it
-# holds none.
+# spread FILE COLUMN [UNIT]: "min median" of one column, over its numbers only, each followed
+# by UNIT; "n/a n/a" when it holds none.
 spread() {
-  cut -d' ' -f"$2" "$1" | grep -E '^-?[0-9]+([.][0-9]*)?$' | sort -g | awk '{ v[NR] = $1 } END {
-    if (NR == 0) { print "n/a n/a"; exit }
-    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%.3f %.3f\n", v[1], m
-  }'
+  cut -d' ' -f"$2" "$1" | { grep -E '^-?[0-9]+([.][0-9]*)?$' || true; } | sort -g |
+    awk -v unit="${3:-}" '{ v[NR] = $1 } END {
+      if (NR == 0) { print "n/a n/a"; exit }
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%.3f%s %.3f%s\n", v[1], unit, m, unit
+    }'
 }
 
 echo "$repetitions paired repetitions, delay 15 ms, $(nproc) processors," \
@@ -152,12 +153,12 @@ for size in "${sizes[@]}"; do
         }' >>"$results"
     done
     echo "$size, count $count:"
-    read -r min med < <(spread "$results" 1)
-    echo "  veltrine / VeltrineW32 under Wine   min ${min}x  median ${med}x"
-    read -r min med < <(spread "$results" 2)
-    echo "  veltrine / glx-draw-table            min ${min}x  median ${med}x"
-    read -r min med < <(spread "$results" 3)
-    echo "  veltrine / glx-clear-swap            min ${min}x  median ${med}x"
+    read -r min med < <(spread "$results" 1 x)
+    echo "  veltrine / VeltrineW32 under Wine   min ${min}  median ${med}"
+    read -r min med < <(spread "$results" 2 x)
+    echo "  veltrine / glx-draw-table            min ${min}  median ${med}"
+    read -r min med < <(spread "$results" 3 x)
+    echo "  veltrine / glx-clear-swap            min ${min}  median ${med}"
     echo "  processor ms per frame (min, median): veltrine $(spread "$results" 4)," \
       "glx-draw-table $(spread "$results" 5), glx-clear-swap $(spread "$results" 6)," \
       "VeltrineW32 $(spread "$results" 7)"

@@ -4,6 +4,7 @@
 
 #include "render/gl.h"
 #include "render/renderer.h"
+#include "saver/foreign_parent.h"
 #include "saver/monitors.h"
 #include "saver/palette.h"
 #include "saver/pixel_format.h"
@@ -198,6 +199,10 @@ Answer BitmapModePaint(HWND window) {
             BlitBitmap(renderState.windowDc, client.right, client.bottom, renderState.memoryDc,
                        dib.dsBmih.biWidth, dib.dsBmih.biHeight);
         drawing = 0;
+        if (copied && DrawsThroughForeignParent(window)) {
+            CopyToForeignParent(window, renderState.memoryDc, dib.dsBmih.biWidth,
+                                dib.dsBmih.biHeight);
+        }
         if (firstCopy) {
             firstCopyDue = 0;
             if (!copied) failure = "WM_PAINT - StretchBlt failed";

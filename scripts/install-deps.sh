@@ -33,6 +33,8 @@ native_packages=(
   shellcheck
   # the sanitizer build's fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev
+  # the program's icon, made from a rendered frame (also the Windows module's)
+  icoutils
 )
 web_packages=(
   # the model for WebAssembly, the page's bundle, its tests in a browser
@@ -49,6 +51,8 @@ windows_packages=(
   # XInput 2, with which Wine's 32-bit side confines the pointer to a full-screen window;
   # without it Wine 10 retries that for ever and the window gets no timer and no input
   libxi6:i386
+  # the Windows installer package, and reading the module's resources back
+  wixl python3-pefile
 )
 
 what=${1:-all}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Windows release archive VeltrineW32-VERSION.zip from the two built modules: the
 # 32-bit VeltrineW32.scr, the 64-bit one as VeltrineW32-x64.scr, the licence, a short
-# install note and their SHA-256 sums, plus the archive's own sum beside it. The same
+# install note (which also tells of the installer packages) and their SHA-256 sums, plus the archive's own sum beside it. The same
 # inputs give the same bytes: fixed order and modes, and every entry dated
 # SOURCE_DATE_EPOCH (default: the release date, VELTRINE_RELEASE_DATE in CMakeLists.txt,
 # so that a tree without git history, such as a release tarball, gives the same bytes).
@@ -43,17 +43,39 @@ VeltrineW32.scr       the screen saver, 32-bit: runs on 32-bit and 64-bit Window
 VeltrineW32-x64.scr   the same screen saver built for 64-bit Windows only
 SHA256SUMS.txt        the SHA-256 sums of the files here
 
-Installing: choose one of the two modules (both show up as "VeltrineW32").
+Checking the download: the SHA-256 sum of the archive is published beside it
+(VeltrineW32-$version.zip.sha256), and SHA256SUMS.txt holds those of the files
+in it. Windows computes a file's sum in a command prompt with
+    certutil -hashfile VeltrineW32.scr SHA256
+or in PowerShell with
+    Get-FileHash VeltrineW32.scr
+
+The files are not signed, so SmartScreen may warn when one that came from the
+internet is opened: choose "More info", then "Run anyway". Or, before unpacking,
+right-click the archive, choose Properties, tick "Unblock" and press OK.
+
+Installing with the installer: the release also has VeltrineW32-$version-x64.msi
+for 64-bit Windows and VeltrineW32-$version-x86.msi for 32-bit Windows. It asks
+for administrator rights, puts the right module into C:\\Windows\\System32 for
+every user, adds "VeltrineW32 settings" to the Start menu and VeltrineW32 to
+Apps & Features, and replaces an older version. Administrators can install and
+remove it silently:
+    msiexec /i VeltrineW32-$version-x64.msi /qn
+    msiexec /x VeltrineW32-$version-x64.msi /qn
+
+Installing by hand: choose one of the two modules (both show up as "VeltrineW32").
 1. Put it where it can stay: Windows runs the screen saver from where the file is.
-   To offer it to every user, copy it into C:\\Windows\\System32 with Explorer.
-   On 64-bit Windows a 32-bit program that copies files there lands them in
-   C:\\Windows\\SysWOW64 instead, where the screen saver settings do not look.
+   To offer it to every user, copy it into C:\\Windows\\System32, which needs
+   administrator rights (Explorer asks for them). On 64-bit Windows copy it with
+   Explorer or a 64-bit command prompt: the files that a 32-bit program writes
+   there are redirected to C:\\Windows\\SysWOW64.
 2. Right-click the file and choose "Install". The screen saver settings open
    with VeltrineW32 chosen; "Settings..." changes how it looks.
 
-Removing: choose another screen saver and delete the file. The settings stay in
-the registry under HKEY_CURRENT_USER\\Software\\VeltrineW32 until that key is
-deleted too.
+Removing: uninstall VeltrineW32 in Apps & Features if the installer put it
+there; otherwise choose another screen saver and delete the file. The settings
+stay in the registry under HKEY_CURRENT_USER\\Software\\VeltrineW32, as those of
+Windows' own screen savers stay, until that key is deleted too.
 NOTE
 entries=(VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt)
 (cd "$stage" && sha256sum "${entries[@]}") | crlf >"$stage/SHA256SUMS.txt"

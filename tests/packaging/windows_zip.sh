@@ -36,7 +36,10 @@ for text in LICENSE.txt INSTALL.txt SHA256SUMS.txt; do
 done
 tr -d '\r' <"$work/x/LICENSE.txt" | cmp -s - "$src/LICENSE" || fail "LICENSE.txt is not LICENSE"
 for words in "VeltrineW32 $version" 'right-click|Right-click' '"Install"' 'System32' 'SysWOW64' \
-  'HKEY_CURRENT_USER\\Software\\VeltrineW32'; do
+  'HKEY_CURRENT_USER\\Software\\VeltrineW32' 'administrator rights' \
+  'certutil -hashfile VeltrineW32.scr SHA256' 'Get-FileHash' '"More info", then "Run anyway"' \
+  'Properties, tick "Unblock"' "VeltrineW32-$version-x64.msi" "VeltrineW32-$version-x86.msi" \
+  "msiexec /i VeltrineW32-$version-x64.msi /qn" "msiexec /x VeltrineW32-$version-x64.msi /qn"; do
   grep -qE "$words" "$work/x/INSTALL.txt" || fail "INSTALL.txt does not say $words"
 done
 (cd "$work/x" && tr -d '\r' <SHA256SUMS.txt | sha256sum --quiet -c -) || fail "SHA256SUMS.txt does not check"

@@ -39,3 +39,10 @@ add_test(NAME bitmap_mode_screen
                  $<TARGET_FILE:VeltrineW32> ${CMAKE_CURRENT_BINARY_DIR}/bitmap_mode_screen
                  ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit)
 set_tests_properties(bitmap_mode_screen PROPERTIES TIMEOUT 240)
+
+# The preview in bitmap mode inside another process's window, looked at on the screen.
+add_test(NAME preview_screen
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/preview_screen.sh
+                 $<TARGET_FILE:VeltrineW32> $<TARGET_FILE:preview-host>
+                 ${CMAKE_CURRENT_BINARY_DIR}/preview_screen)
+set_tests_properties(preview_screen PROPERTIES TIMEOUT 120)

@@ -285,12 +285,8 @@ TEST_F(ModuleLaunch, SecondSaverBringsTheRunningOneForward) {
 }
 
 // Counts the resources of one type in a module.
-BOOL CALLBACK CountResource(HMODULE, LPCSTR, LPSTR, LONG_PTR count) {
-    ++*reinterpret_cast<int*>(count);
-    return TRUE;
-}
-
-TEST(ModuleResources, DescriptionManifestAndNothingElseOfNote) {
+// The version and the icon as Windows' own functions read them for Explorer.
+TEST(ModuleResources, DescriptionManifestVersionAndIcon) {
     HMODULE module = LoadLibraryExA(ModulePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_TRUE(module);
     char description[64] = {};
@@ -305,13 +301,23 @@ TEST(ModuleResources, DescriptionManifestAndNothingElseOfNote) {
     EXPECT_NE(xml.find(">true</dpiAware>"), std::string::npos);
     EXPECT_NE(xml.find(">PerMonitorV2, system</dpiAwareness>"), std::string::npos);
     EXPECT_NE(xml.find("Microsoft.Windows.Common-Controls"), std::string::npos);
-    for (int type : {3 /* icon */, 14 /* icon group */, 16 /* version */}) {
-        int count = 0;
-        EnumResourceNamesA(module, MAKEINTRESOURCEA(type), CountResource,
-                           reinterpret_cast<LONG_PTR>(&count));
-        EXPECT_EQ(count, 0) << "resource type " << type;
+    for (int size : {16, 32, 48, 256}) {
+        HANDLE icon = LoadImageA(module, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0);
+        EXPECT_TRUE(icon) << "icon 1 at " << size << " pixels";
+        if (icon) DestroyIcon(static_cast<HICON>(icon));
     }
     FreeLibrary(module);
+
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(ModulePath().c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource";
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(ModulePath().c_str(), 0, size, info.data()));
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904B0\\FileDescription", &value,
+                               &length));
+    EXPECT_STREQ(static_cast<const char*>(value), "VeltrineW32 screen saver");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ veltrine_gtest(direct_gl_test win32/direct_gl_test.cpp win32/release_log.cpp
 add_executable(preview-host WIN32 win32/preview_host.cpp)
 veltrine_target_defaults(preview-host)
 veltrine_gtest(module_launch_test win32/module_launch_test.cpp win32/settings_key.cpp
-               LIBS advapi32)
+               LIBS advapi32 version)
 add_dependencies(module_launch_test VeltrineW32 preview-host)
 set_tests_properties(module_launch_test PROPERTIES TIMEOUT 300
                      ENVIRONMENT "VELTRINE_SCR=$<TARGET_FILE:VeltrineW32>;VELTRINE_PREVIEW_HOST=$<TARGET_FILE:preview-host>")
