@@ -13,7 +13,7 @@
 
 #include "bench/hand_drawn_frame.h"
 #include "render/gl.h"
-#include "render/osmesa_context.h"
+#include "render/gl_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
@@ -83,21 +83,22 @@ static void PrintSpread(const char* what, double* v, int n, const char* unit) {
 
 // Non-zero when the frame written out by hand has the pixels of DrawScene's, so that the
 // floor draws what the measured case draws.
-static int SamePicture() {
+static int SamePicture(GlContext* offscreen) {
     const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 4;
     static uint8_t drawn[static_cast<size_t>(kWidth) * kHeight * 4];
     DrawScene();
-    std::memcpy(drawn, osmesaContext.pixels, bytes);
+    if (!PresentGlFrame(offscreen)) return 0;
+    std::memcpy(drawn, offscreen->pixels, bytes);
     DrawTableByHand(scene.elements, scene.count, kClear);
-    return std::memcmp(drawn, osmesaContext.pixels, bytes) == 0;
+    return PresentGlFrame(offscreen) && std::memcmp(drawn, offscreen->pixels, bytes) == 0;
 }
 
 // One count, repeated and compared; returns zero if the floor drew another picture.
-static int Compare(int count, int repetitions) {
+static int Compare(GlContext* offscreen, int count, int repetitions) {
     settings = kDefaultSettings;
     settings.count = count;
     BuildScene();
-    if (!SamePicture()) {
+    if (!SamePicture(offscreen)) {
         std::fprintf(stderr, "render_bench: the hand-written frame differs from DrawScene's\n");
         ReleaseScene();
         return 0;
@@ -136,7 +137,9 @@ int main(int argc, char** argv) {
     }
     // The rasteriser's threads as veltrine would choose them for this size.
     ChooseRasterThreads(static_cast<long>(kWidth) * kHeight);
-    if (!CreateOsmesaContext(kWidth, kHeight)) {
+    static GlContext offscreen;
+    const GlTarget target = {.kind = GlTargetKind::kOffscreen, .width = kWidth, .height = kHeight};
+    if (!CreateEglContext(target, &offscreen)) {
         std::fprintf(stderr, "render_bench: no off-screen OpenGL context\n");
         return 1;
     }
@@ -144,7 +147,7 @@ int main(int argc, char** argv) {
     SetProjection(kWidth, kHeight);
     int ok = 1;
     for (int count : {40, 300})
-        ok = ok && Compare(count, repetitions);
-    ReleaseOsmesaContext();
+        ok = ok && Compare(&offscreen, count, repetitions);
+    ReleaseGlContext(&offscreen);
     return ok ? 0 : 1;
 }

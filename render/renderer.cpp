@@ -170,6 +170,12 @@ void DrawScene() {
     glFinish();
 }
 
+void RedrawScene() {
+    ClearTarget();
+    DrawChain();
+    glFinish();
+}
+
 void DrawSceneOnMonitors(const MonitorRect* monitors, int count, int clientWidth,
                          int clientHeight) {
     AdvanceSpin();

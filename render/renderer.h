@@ -42,6 +42,10 @@ void SetMonitorProjection(const MonitorRect& monitor, int clientHeight);
 void AdvanceSpin();
 // Clears and draws every element of the scene as the settings say, then glFinish.
 void DrawScene();
+// The frame that DrawScene last drew, again, into another target: cleared and drawn at the
+// same spin with the projection in effect, then glFinish. For a program that shows one frame
+// on several surfaces of their own sizes.
+void RedrawScene();
 // One frame shown whole on each of `count` monitors of a clientWidth x clientHeight client
 // area: the spin advances once, the target is cleared once, each non-empty monitor gets its
 // own viewport and projection and the drawing is kept inside it, then glFinish. Returns with

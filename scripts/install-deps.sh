@@ -18,13 +18,16 @@ USAGE
 native_packages=(
   # the sources, the native build, its tests and benchmarks
   git g++ cmake ninja-build pkg-config googletest libgtest-dev libbenchmark-dev
-  libosmesa6-dev libpng-dev
+  libegl-dev libpng-dev
   # virtual displays, input and screenshots for every test that uses a screen
   xvfb xauth xdotool x11-apps x11-utils imagemagick procps util-linux
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
   libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
+  # veltrine on Wayland: its libraries and protocols, and headless compositors (with and
+  # without the layer shell) with screenshots and typing for its tests
+  libwayland-dev wayland-protocols sway grim wtype weston
   # the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts, whose own
   # dependencies are few without its recommendations, a package root without root rights)
   # and the Windows archive

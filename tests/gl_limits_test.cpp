@@ -1,10 +1,10 @@
 // Tests of the drawing size limits: which sizes fit an implementation's limits, and the
-// limits that Mesa's off-screen rasteriser reports.
+// limits that Mesa's rasteriser reports in an off-screen context.
 #include <gtest/gtest.h>
 
 #include "render/gl.h"
 #include "render/gl_limits.h"
-#include "render/osmesa_context.h"
+#include "render/gl_context.h"
 
 namespace {
 
@@ -43,7 +43,11 @@ TEST(GlLimits, SizesFitEachLimitUpToItsEdge) {
 }
 
 TEST(GlLimits, MesaReportsItsLimitsAndKeepsNoError) {
-    ASSERT_TRUE(CreateOsmesaContext(64, 48));
+    GlContext offscreen = {};
+    GlTarget target;
+    target.width = 64;
+    target.height = 48;
+    ASSERT_TRUE(CreateEglContext(target, &offscreen));
     const GlLimits limits = ReadGlLimits();
     EXPECT_GE(limits.viewportWidth, 4096);
     EXPECT_GE(limits.viewportHeight, 4096);
@@ -51,7 +55,7 @@ TEST(GlLimits, MesaReportsItsLimitsAndKeepsNoError) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_TRUE(FitsGlLimits(limits, 64, 48));
     EXPECT_FALSE(FitsGlLimits(limits, 32767, 32767));
-    ReleaseOsmesaContext();
+    ReleaseGlContext(&offscreen);
 }
 
 } // namespace

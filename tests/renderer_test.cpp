@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/gl.h"
-#include "render/osmesa_context.h"
+#include "render/gl_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "scene/signal.h"
@@ -24,6 +24,31 @@ constexpr int kHeight = 240;
 constexpr uint8_t kOutlineByte = 153; // 0.6 of 255
 
 constexpr Element kRed = {0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f};
+
+// The off-screen context every test draws in, and its frames read back.
+GlContext offscreen;
+
+int CreateOffscreen(int width, int height) {
+    const GlTarget target = {.kind = GlTargetKind::kOffscreen, .width = width, .height = height};
+    return CreateEglContext(target, &offscreen);
+}
+
+// Reads the frame drawn last into offscreen.pixels.
+void ReadFrame() {
+    ASSERT_NE(PresentGlFrame(&offscreen), 0);
+}
+
+const uint8_t* Pixel(int x, int y) {
+    return GlPixel(offscreen, x, y);
+}
+
+// Fills the target with grey, as a frame that was not cleared would show it; the clear
+// colour goes back to OpenGL's black, which the renderer relies on.
+void FillWithGrey() {
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
 
 bool IsBlack(const uint8_t* p) {
     return p[0] == 0 && p[1] == 0 && p[2] == 0;
@@ -41,10 +66,11 @@ struct PixelCounts {
 };
 
 PixelCounts CountPixels() {
+    ReadFrame();
     PixelCounts c;
-    for (int y = 0; y < osmesaContext.height; ++y)
-        for (int x = 0; x < osmesaContext.width; ++x) {
-            const uint8_t* p = OsmesaPixel(x, y);
+    for (int y = 0; y < offscreen.height; ++y)
+        for (int x = 0; x < offscreen.width; ++x) {
+            const uint8_t* p = Pixel(x, y);
             if (IsOutline(p)) ++c.outline;
             if (IsFill(p)) ++c.fill;
         }
@@ -52,33 +78,35 @@ PixelCounts CountPixels() {
 }
 
 std::vector<uint8_t> CopyFrame() {
-    const uint8_t* p = osmesaContext.pixels;
-    return std::vector<uint8_t>(p, p + static_cast<size_t>(osmesaContext.width) *
-                                           osmesaContext.height * 4);
+    ReadFrame();
+    const uint8_t* p = offscreen.pixels;
+    return std::vector<uint8_t>(p, p + static_cast<size_t>(offscreen.width) * offscreen.height * 4);
 }
 
 // One monitor's part of the frame, rows from the bottom as in the buffer.
 std::vector<uint8_t> CopyPart(const MonitorRect& m) {
+    ReadFrame();
     std::vector<uint8_t> part;
-    const int bottom = osmesaContext.height - m.top - m.height;
+    const int bottom = offscreen.height - m.top - m.height;
     for (int y = bottom; y < bottom + m.height; ++y)
-        part.insert(part.end(), OsmesaPixel(m.left, y), OsmesaPixel(m.left + m.width, y));
+        part.insert(part.end(), Pixel(m.left, y), Pixel(m.left + m.width, y));
     return part;
 }
 
 // Pixels of the frame that lie in none of the monitors and are not black.
 long LitOutside(const MonitorRect* monitors, int count) {
+    ReadFrame();
     long lit = 0;
-    for (int y = 0; y < osmesaContext.height; ++y)
-        for (int x = 0; x < osmesaContext.width; ++x) {
-            const int row = osmesaContext.height - 1 - y; // counted from the top
+    for (int y = 0; y < offscreen.height; ++y)
+        for (int x = 0; x < offscreen.width; ++x) {
+            const int row = offscreen.height - 1 - y; // counted from the top
             bool inside = false;
             for (int k = 0; k < count; ++k) {
                 const MonitorRect& m = monitors[k];
                 inside = inside || (x >= m.left && x < m.left + m.width && row >= m.top &&
                                     row < m.top + m.height);
             }
-            if (!inside && !IsBlack(OsmesaPixel(x, y))) ++lit;
+            if (!inside && !IsBlack(Pixel(x, y))) ++lit;
         }
     return lit;
 }
@@ -198,14 +226,14 @@ void ExpectNear(const Point& want, const float* got, const char* what) {
 class RendererTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(CreateOsmesaContext(kWidth, kHeight), 0);
+        ASSERT_NE(CreateOffscreen(kWidth, kHeight), 0);
         settings = kDefaultSettings;
         renderer.spinAngle = 0.0f;
         SetProjection(kWidth, kHeight);
     }
     void TearDown() override {
         ReleaseScene();
-        ReleaseOsmesaContext();
+        ReleaseGlContext(&offscreen);
     }
 
     // Builds a scene of as many elements as given and puts them in its table.
@@ -231,27 +259,6 @@ class RendererTest : public ::testing::Test {
     }
 };
 
-TEST(OsmesaContextTest, RefusesBadSizesAndReleasesOnce) {
-    const int bad[][2] = {{0, 10}, {10, 0}, {-1, 10}, {kMaxOsmesaSide + 1, 10}};
-    for (const auto& size : bad) {
-        EXPECT_EQ(CreateOsmesaContext(size[0], size[1]), 0) << size[0] << "x" << size[1];
-        EXPECT_EQ(osmesaContext.context, nullptr);
-        EXPECT_EQ(osmesaContext.pixels, nullptr);
-    }
-    ASSERT_NE(CreateOsmesaContext(8, 4), 0);
-    ASSERT_NE(CreateOsmesaContext(16, 2), 0) << "a second creation replaces the first";
-    EXPECT_EQ(osmesaContext.width, 16);
-    EXPECT_EQ(osmesaContext.height, 2);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFinish();
-    EXPECT_EQ(OsmesaPixel(15, 1)[0], 255);
-    glClearColor(0, 0, 0, 0);
-    ReleaseOsmesaContext();
-    ReleaseOsmesaContext();
-    EXPECT_EQ(osmesaContext.context, nullptr);
-}
-
 // A count of zero or less, or an empty scene, clears to black and draws nothing, and the
 // spin advances all the same.
 TEST_F(RendererTest, NothingToDrawGivesBlackFrameAndStillSpins) {
@@ -265,7 +272,7 @@ TEST_F(RendererTest, NothingToDrawGivesBlackFrameAndStillSpins) {
         if (c.emptyScene) ReleaseScene();
         settings.count = c.count;
         renderer.spinAngle = 10.0f;
-        std::memset(osmesaContext.pixels, 0x7f, static_cast<size_t>(kWidth) * kHeight * 4);
+        FillWithGrey();
         DrawScene();
         const PixelCounts n = CountPixels();
         EXPECT_EQ(n.outline + n.fill, 0) << "count " << c.count << " empty " << c.emptyScene;
@@ -335,7 +342,7 @@ TEST_F(RendererTest, FillCoversInnerHalfOfOutline) {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const uint8_t* was = &bare[(static_cast<size_t>(y) * kWidth + x) * 4];
-            const uint8_t* now = OsmesaPixel(x, y);
+            const uint8_t* now = Pixel(x, y);
             if (IsOutline(was)) {
                 ++bareOutline;
                 EXPECT_TRUE(IsOutline(now) || now[0] == 255) << x << "," << y;
@@ -386,7 +393,8 @@ TEST_F(RendererTest, LaterElementCoversEarlier) {
         PlaceElements({first, second});
         settings.addedges = 0;
         DrawScene();
-        const uint8_t* centre = OsmesaPixel(kWidth / 2, kHeight / 2);
+        ReadFrame();
+        const uint8_t* centre = Pixel(kWidth / 2, kHeight / 2);
         EXPECT_EQ(centre[0], 0) << d;
         EXPECT_EQ(centre[1], 255) << d;
     }
@@ -594,7 +602,7 @@ TEST_F(RendererTest, EachMonitorShowsThePictureOfItsOwnSize) {
 
     for (int k = 0; k < 2; ++k) {
         const MonitorRect& m = monitors[k];
-        ASSERT_NE(CreateOsmesaContext(m.width, m.height), 0);
+        ASSERT_NE(CreateOffscreen(m.width, m.height), 0);
         SetProjection(m.width, m.height);
         renderer.spinAngle = 3.0f;
         DrawScene();
@@ -610,7 +618,7 @@ TEST_F(RendererTest, MonitorsWithoutAreaDrawNothing) {
     BuildScene();
     const ViewState client = ReadViewState();
     for (int count = 0; count <= 3; ++count) {
-        std::memset(osmesaContext.pixels, 0x7f, static_cast<size_t>(kWidth) * kHeight * 4);
+        FillWithGrey();
         renderer.spinAngle = 10.0f;
         DrawSceneOnMonitors(empty, count, kWidth, kHeight);
         const PixelCounts n = CountPixels();
@@ -718,11 +726,12 @@ struct LitBox {
 };
 
 LitBox FindLitBox() {
-    const int w = osmesaContext.width, h = osmesaContext.height;
+    ReadFrame();
+    const int w = offscreen.width, h = offscreen.height;
     LitBox b = {w, -1, h, -1};
     for (int y = 0; y < h; ++y) {
         // Most rows are black, cleared to zero in all four bytes; they are passed over fast.
-        const uint8_t* row = OsmesaPixel(0, y);
+        const uint8_t* row = Pixel(0, y);
         uint32_t any = 0;
         for (int x = 0; x < w; ++x) {
             uint32_t pixel;
@@ -748,7 +757,7 @@ LitBox FindLitBox() {
 // Every frame's lit box in a run of the animation from its start at one client size.
 std::vector<LitBox> RunShape(int width, int height, int frames) {
     std::vector<LitBox> boxes;
-    if (!CreateOsmesaContext(width, height)) return boxes;
+    if (!CreateOffscreen(width, height)) return boxes;
     signalEngine.randomState = 1;
     renderer.spinAngle = 0.0f;
     BuildScene();
@@ -759,7 +768,7 @@ std::vector<LitBox> RunShape(int width, int height, int frames) {
         boxes.push_back(FindLitBox());
     }
     ReleaseScene();
-    ReleaseOsmesaContext();
+    ReleaseGlContext(&offscreen);
     return boxes;
 }
 

@@ -83,6 +83,7 @@ render|2|-|1||--culling 1
 render|2|-|1||--rotate xz
 render|2|-|1||--rotate-w
 render|2|-|1||--help=1
+render|2|-|1||--hardware=1
 render|2|-|1||--colour 1
 render|2|-|1||frames 3
 render|2|-|1||-
@@ -161,6 +162,14 @@ code=0
 left=$(find "$work/limit" -mindepth 1 -printf '%f ' 2>/dev/null) || left=
 if [ "$code" -ne 1 ] || [ -n "$left" ] || ! grep -q 'cannot write' "$work/limit-err"; then
   failed "a write over the size limit gave exit $code, left '$left', said '$(cat "$work/limit-err")'"
+fi
+# --hardware draws where EGL offers a hardware device and else says that there is none; it
+# never falls back to llvmpipe unasked.
+code=0
+$render --hardware --size 32x24 --out "$work/hw" 2>"$work/hw-err" || code=$?
+if ! { [ "$code" -eq 0 ] && [ -s "$work/hw/frame-000001.png" ]; } &&
+  ! { [ "$code" -eq 1 ] && [ "$(cat "$work/hw-err")" = "veltrine-render: no hardware OpenGL device" ]; }; then
+  failed "--hardware gave exit $code, '$(cat "$work/hw-err")'"
 fi
 # An output directory that cannot be made is a failure of the run, not of the options.
 code=0

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/osmesa_context.h"
+#include "render/gl_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/setting_options.h"
@@ -21,7 +21,7 @@ static void FormatUsage(char* text, size_t size) {
     FormatSettingUsage(settingsUsage, sizeof settingsUsage);
     std::snprintf(text, size,
                   "usage: veltrine-render [--size WxH] [--frames F] [--every K | --frame N] "
-                  "[--out DIR] %s; frame 1 is the first drawn frame, written as "
+                  "[--out DIR] [--hardware] %s; frame 1 is the first drawn frame, written as "
                   "DIR/frame-000001.png",
                   settingsUsage);
 }
@@ -37,6 +37,7 @@ struct RenderOptions {
     int framesGiven = 0;
     int help = 0;
     int version = 0;
+    int hardware = 0;
     const char* out = ".";
     Settings drawing = kDefaultSettings;
 };
@@ -61,8 +62,8 @@ static int ParseSize(const char* text, RenderOptions* o) {
     if (n >= sizeof width) return 0;
     std::memcpy(width, text, n);
     width[n] = '\0';
-    return ParseNumber(width, 1, kMaxOsmesaSide, &o->width) &&
-           ParseNumber(x + 1, 1, kMaxOsmesaSide, &o->height);
+    return ParseNumber(width, 1, kMaxOffscreenSide, &o->width) &&
+           ParseNumber(x + 1, 1, kMaxOffscreenSide, &o->height);
 }
 
 // The exit code of a refused command line.
@@ -122,6 +123,11 @@ static int TakeRenderOption(ArgumentCursor* c, const OptionWord& w, RenderOption
         o->version = 1;
         return 1;
     }
+    if (std::strcmp(w.name, "hardware") == 0) {
+        if (!RefuseOptionValue(w, &e)) return Refuse(e);
+        o->hardware = 1;
+        return 1;
+    }
     const NumberOption* number = nullptr;
     for (const NumberOption& n : kNumberOptions)
         if (std::strcmp(w.name, n.name) == 0) number = &n;
@@ -133,7 +139,7 @@ static int TakeRenderOption(ArgumentCursor* c, const OptionWord& w, RenderOption
     char message[64];
     if (isSize) {
         if (ParseSize(value, o)) return 1;
-        std::snprintf(message, sizeof message, "--size needs WxH, each 1..%d:", kMaxOsmesaSide);
+        std::snprintf(message, sizeof message, "--size needs WxH, each 1..%d:", kMaxOffscreenSide);
         return Refuse(message, value);
     }
     if (isOut) {
@@ -168,15 +174,21 @@ static int ParseOptions(int argc, char** argv, RenderOptions* o) {
     return 1;
 }
 
-// Writes the current buffer as frame `frame`; returns non-zero on success.
+static GlContext offscreen;
+
+// Reads the frame back and writes it as frame `frame`; returns non-zero on success.
 static int WriteFrame(const RenderOptions& o, long frame) {
+    if (!PresentGlFrame(&offscreen)) {
+        std::fprintf(stderr, "veltrine-render: cannot read frame %ld back\n", frame);
+        return 0;
+    }
     char path[4096];
     const int n = std::snprintf(path, sizeof path, "%s/frame-%06ld.png", o.out, frame);
     if (n < 0 || static_cast<size_t>(n) >= sizeof path) {
         std::fprintf(stderr, "veltrine-render: output path too long\n");
         return 0;
     }
-    if (!WritePng(path, osmesaContext.pixels, osmesaContext.width, osmesaContext.height)) {
+    if (!WritePng(path, offscreen.pixels, offscreen.width, offscreen.height)) {
         const int reason = errno;
         std::fprintf(stderr, "veltrine-render: cannot write %s%s%s\n", path, reason ? ": " : "",
                      reason ? std::strerror(reason) : "");
@@ -205,8 +217,13 @@ int main(int argc, char** argv) {
     }
     const int width = static_cast<int>(o.width);
     const int height = static_cast<int>(o.height);
-    if (!CreateOsmesaContext(width, height)) {
-        std::fprintf(stderr, "veltrine-render: cannot create an off-screen OpenGL context\n");
+    const GlTarget target = {
+        .kind = GlTargetKind::kOffscreen, .width = width, .height = height, .hardware = o.hardware};
+    if (!CreateEglContext(target, &offscreen)) {
+        std::fprintf(stderr, "veltrine-render: %s\n",
+                     o.hardware && offscreen.failure == GlFailure::kNoDisplay
+                         ? "no hardware OpenGL device"
+                         : "cannot create an off-screen OpenGL context");
         return 1;
     }
 
@@ -228,6 +245,6 @@ int main(int argc, char** argv) {
         ok = WriteFrame(o, frame);
     }
     ReleaseScene();
-    ReleaseOsmesaContext();
+    ReleaseGlContext(&offscreen);
     return ok ? 0 : 1;
 }

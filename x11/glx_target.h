@@ -4,10 +4,9 @@
 
 #include <X11/Xlib.h>
 
-#include <GL/glx.h>
-
 #include <cstddef>
 
+#include "render/gl_context.h"
 #include "x11/options.h"
 
 // Default size of the program's own window.
@@ -20,7 +19,7 @@ struct GlxTarget {
     Window window;
     int ownWindow; // created here, so destroyed here; other windows are left alone
     Colormap colormap;
-    GLXContext context;
+    GlContext gl;
     Atom deleteWindow; // WM_DELETE_WINDOW, for the own window's close box
     int width, height;
     int mapped;

@@ -1,4 +1,5 @@
-// veltrine: the saver's animation as an XScreenSaver-compatible X11 program. The frames are
+// veltrine: the saver's animation as an XScreenSaver-compatible X11 program, or as a Wayland
+// client (wayland/) beside the compositor's idle daemon. The frames are
 // those of the Windows saver: every size change rebuilds the scene and sets the projection,
 // every tick of the `delay` timer advances the scene once and draws it once.
 #include <X11/Xutil.h>
@@ -11,12 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/gl.h"
 #include "render/gl_limits.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
 #include "tools/standard_output.h"
 #include "veltrine_version.h"
+#include "wayland/wayland_client.h"
+#include "wayland/wayland_frames.h"
 #include "x11/fps_overlay.h"
 #include "x11/glx_target.h"
 #include "x11/monitors.h"
@@ -156,7 +160,7 @@ static void PresentFrame(const FrontOptions& front) {
         DrawFpsOverlay(glxTarget.width, glxTarget.height);
     }
     glFinish();
-    glXSwapBuffers(glxTarget.display, glxTarget.window);
+    PresentGlFrame(&glxTarget.gl);
 }
 
 // Runs frames at the `delay` period until a stop signal, the end of the window, a closing
@@ -219,6 +223,21 @@ int main(int argc, char** argv) {
         return FinishStandardOutput("veltrine");
     }
     const sigset_t waitMask = CatchStopSignals();
+    if (ChoosesWayland(front, std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))) {
+        if (!OpenWaylandClient(std::getenv("WAYLAND_DISPLAY"), error, sizeof error)) {
+            std::fprintf(stderr, "%s\n", error);
+            return 1;
+        }
+        renderer.colourClearOnly = 1;
+        if (front.fps)
+            StartFpsOverlay(ReadClock(CLOCK_MONOTONIC), ReadClock(CLOCK_PROCESS_CPUTIME_ID));
+        BuildScene();
+        const int code = RunWaylandFrames(front, waitMask, &stopSignal);
+        ReleaseScene();
+        ReleaseWaylandClient();
+        if (stopSignal) DieByStopSignal();
+        return code;
+    }
     XSetIOErrorHandler(OnDisplayLost);
     if (!OpenGlxTarget(front, error, sizeof error)) {
         std::fprintf(stderr, "%s\n", error);

@@ -20,7 +20,7 @@ void FormatUsage(char* text, size_t size) {
         text, size,
         "usage: veltrine [-display host:display.screen] [-window | -root | -window-id ID] "
         "[-install | -noinstall] [-mono] [-pair] [-visual VISUAL] [-geometry WxH+X+Y] "
-        "[-[no-]fps] %s [-frames N] [-h | --help] [--version]\n"
+        "[-wayland] [-[no-]fps] %s [-frames N] [-h | --help] [--version]\n"
         "Every option takes one dash or two; -delay is in microseconds.\n"
         "-install, -noinstall, -mono and -pair change nothing: OpenGL draws in colour on a "
         "visual with a colormap of its own, and veltrine draws one window.",
@@ -165,6 +165,7 @@ static const FlagOption kFlagOptions[] = {
     {.name = "window", .field = &FrontOptions::root, .value = 0},
     {.name = "fps", .field = &FrontOptions::fps, .value = 1},
     {.name = "no-fps", .field = &FrontOptions::fps, .value = 0},
+    {.name = "wayland", .field = &FrontOptions::wayland, .value = 1},
     {.name = "h", .field = &FrontOptions::help, .value = 1},
     {.name = "help", .field = &FrontOptions::help, .value = 1},
     {.name = "version", .field = &FrontOptions::version, .value = 1},
@@ -193,6 +194,22 @@ static const ValueOption kValueOptions[] = {
     {.name = "geometry", .take = TakeGeometry, .refusal = "not a geometry:"},
 };
 
+// The options that name X11's windows, visuals and colormaps, which a Wayland client has not.
+static const char* const kXOnlyOptions[] = {"display", "root",     "window",  "window-id",
+                                            "visual",  "geometry", "install", "noinstall",
+                                            "mono",    "pair"};
+
+static int IsXOnly(const char* name) {
+    for (const char* x : kXOnlyOptions)
+        if (std::strcmp(name, x) == 0) return 1;
+    return 0;
+}
+
+int ChoosesWayland(const FrontOptions& front, const char* waylandDisplay, const char* xDisplay) {
+    if (front.wayland) return 1;
+    return waylandDisplay && *waylandDisplay && !(xDisplay && *xDisplay) && !front.xOption;
+}
+
 // Puts a one-line message into the caller's buffer; always fails.
 static int Fail(char* error, size_t size, const OptionError& e) {
     char detail[256];
@@ -204,6 +221,7 @@ static int Fail(char* error, size_t size, const OptionError& e) {
 // Takes one of the program's own options; `e` says why when it fails.
 static int TakeFrontOption(ArgumentCursor* c, const OptionWord& w, FrontOptions* front,
                            OptionError* e) {
+    if (!front->xOption && IsXOnly(w.name)) front->xOption = w.text;
     for (const FlagOption& f : kFlagOptions) {
         if (std::strcmp(w.name, f.name) != 0) continue;
         if (!RefuseOptionValue(w, e)) return 0;
@@ -235,6 +253,9 @@ int ParseOptions(int argc, const char* const* argv, const char* saverWindow, Fro
         if (r == SettingOptionResult::kNotASetting && !TakeFrontOption(&c, w, front, &e))
             return Fail(error, errorSize, e);
     }
+    if (front->wayland && front->xOption)
+        return Fail(error, errorSize,
+                    OptionError{"-wayland cannot take the X11 option", front->xOption});
     if (front->root && !front->windowId && saverWindow && *saverWindow) {
         if (!ParseXId(saverWindow, &front->windowId))
             return Fail(error, errorSize,

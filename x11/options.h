@@ -38,6 +38,8 @@ struct FrontOptions {
     unsigned long windowId; // the window to draw into; 0 when none was named
     VisualRequest visual;   // for the own window
     OwnGeometry geometry;   // for the own window
+    int wayland;            // run as a Wayland client
+    const char* xOption;    // the first option given that only X11 knows, as written; or null
     int fps;                // overlay frames per second and processor time per frame
     long frames;            // stop after this many frames; 0 runs until told to stop
     int help;               // print the usage and stop
@@ -47,9 +49,15 @@ struct FrontOptions {
 // Writes the usage that -help prints, from the settings table.
 void FormatUsage(char* text, size_t size);
 
+// Whether the program runs as a Wayland client: with -wayland, or by itself when
+// `waylandDisplay` (WAYLAND_DISPLAY) is set, `xDisplay` (DISPLAY) is not, and no option that
+// only X11 knows was given.
+int ChoosesWayland(const FrontOptions& front, const char* waylandDisplay, const char* xDisplay);
+
 // Reads argv[1..argc-1] into *front and *s (which keeps what no option names); with
 // -root, `saverWindow` (XSCREENSAVER_WINDOW, may be null) names the target. Numbers out of
 // range are clamped into the settings table's ranges, -delay after its conversion from
-// microseconds. Returns non-zero on success, else a one-line message is in `error`.
+// microseconds. -wayland with an option that only X11 knows is refused. Returns non-zero on
+// success, else a one-line message is in `error`.
 int ParseOptions(int argc, const char* const* argv, const char* saverWindow, FrontOptions* front,
                  Settings* s, char* error, size_t errorSize);

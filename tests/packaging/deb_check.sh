@@ -27,8 +27,9 @@ for field in "Package veltrine" "Version $version" "Architecture $arch" "Section
 done
 
 # Owner, mode and path of every file; the folders leading to them are dpkg's business.
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6 }' | sort >"$work/files"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6, $7, $8 }' | sed 's/ *$//' | sort >"$work/files"
 sort >"$work/expected" <<'FILES'
+lrwxrwxrwx root/root ./usr/bin/veltrine -> ../libexec/xscreensaver/veltrine
 -rwxr-xr-x root/root ./usr/bin/veltrine-add-to-xscreensaver
 -rwxr-xr-x root/root ./usr/libexec/xscreensaver/veltrine
 -rw-r--r-- root/root ./usr/share/xscreensaver/config/veltrine.xml

@@ -15,8 +15,9 @@ prefix=$work/a\ prefix/p
 
 cmake --install "$build" --prefix "$prefix" --component veltrine >"$work/install.log" ||
   { cat "$work/install.log"; fail "cmake --install failed"; finish; }
-(cd "$prefix" && find . -type f | sort) >"$work/files"
+(cd "$prefix" && find . \( -type f -o -type l \) | sort) >"$work/files"
 sort >"$work/expected" <<'FILES'
+./bin/veltrine
 ./bin/veltrine-add-to-xscreensaver
 ./libexec/xscreensaver/veltrine
 ./share/xscreensaver/config/veltrine.xml
@@ -28,6 +29,8 @@ program=$prefix/libexec/xscreensaver/veltrine
 if ! { [ -x "$program" ] && stripped "$program"; }; then
   fail "the installed program is not an executable, stripped"
 fi
+[ "$(readlink "$prefix/bin/veltrine")" = ../libexec/xscreensaver/veltrine ] ||
+  fail "bin/veltrine does not link to the program: $(readlink "$prefix/bin/veltrine")"
 cmp -s "$prefix/share/xscreensaver/config/veltrine.xml" "$src/x11/veltrine.xml" ||
   fail "the installed settings description differs from x11/veltrine.xml"
 
@@ -36,6 +39,6 @@ sed "s|^$prefix/||" "$manifest" | sed 's|^|./|' | sort | diff -u "$work/expected
   fail "the manifest does not name exactly the installed files"
 # The uninstall of the README, on the manifest of this install.
 xargs -d '\n' rm -f <"$manifest"
-left=$(find "$prefix" -type f)
+left=$(find "$prefix" \( -type f -o -type l \))
 [ -z "$left" ] || fail "files left after removing the manifest's: $left"
 finish

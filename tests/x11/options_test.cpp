@@ -74,6 +74,7 @@ std::string Describe(const FrontOptions& f, const Settings& s) {
             out << ((g.mask & XNegative) ? "-" : "+") << std::abs(g.x)
                 << ((g.mask & YNegative) ? "-" : "+") << std::abs(g.y);
     }
+    if (f.wayland) out << " wayland";
     if (f.fps) out << " fps";
     if (f.frames) out << " frames=" << f.frames;
     if (f.help) out << " help";
@@ -161,6 +162,11 @@ TEST(X11Options, CommandLinesInEitherDashForm) {
         {{"-version"}, nullptr, "version"},
         {{"--version"}, nullptr, "version"},
         {{"-frames", "12"}, nullptr, "frames=12"},
+        // A Wayland client, as an idle daemon starts it.
+        {{"-wayland"}, nullptr, "wayland"},
+        {{"--wayland", "-fps", "-delay", "20000", "-frames", "5"},
+         nullptr,
+         "wayland fps frames=5 delay=20"},
         {{"--frames=-3"}, nullptr, ""},
         // The settings.
         {{"-wireframe", "--culling", "-rotate-y", "--rotate-z"},
@@ -294,12 +300,62 @@ TEST(X11Options, BadCommandLinesAreRefusedWithOneLine) {
         {{"--root"},
          "window",
          "veltrine: XSCREENSAVER_WINDOW is not a window id: 'window' (try --help)"},
+        // A Wayland client has no X windows, visuals or colormaps.
+        {{"-wayland", "-root"},
+         nullptr,
+         "veltrine: -wayland cannot take the X11 option '-root' (try --help)"},
+        {{"--geometry=300x200", "-visual", "best", "--wayland"},
+         nullptr,
+         "veltrine: -wayland cannot take the X11 option '--geometry=300x200' (try --help)"},
+        {{"-display", ":0", "-wayland"},
+         nullptr,
+         "veltrine: -wayland cannot take the X11 option '-display' (try --help)"},
+        {{"-wayland=1"}, nullptr, "veltrine: option takes no value '-wayland=1' (try --help)"},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.args, c.saverWindow);
         EXPECT_FALSE(p.ok) << c.message;
         EXPECT_EQ(p.error, c.message);
         EXPECT_EQ(p.error.find('\n'), std::string::npos);
+    }
+}
+
+// Wayland is chosen by -wayland, or by the environment of a Wayland session without X (no
+// DISPLAY, so no Xwayland) as long as nothing asks for X11's windows.
+TEST(X11Options, WaylandIsChosenByTheOptionOrByASessionWithoutX) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* waylandDisplay;
+        const char* xDisplay;
+        int wayland;
+    } cases[] = {
+        {{"-wayland"}, nullptr, ":0", 1},
+        {{"-wayland"}, nullptr, nullptr, 1},
+        {{}, "wayland-1", nullptr, 1},
+        {{}, "wayland-1", "", 1},
+        {{"-count", "100", "-fps", "-frames", "9"}, "/run/user/1000/wayland-0", nullptr, 1},
+        {{}, "wayland-1", ":0", 0},
+        {{}, "", nullptr, 0},
+        {{}, nullptr, nullptr, 0},
+        {{}, nullptr, ":1", 0},
+        {{"-root"}, "wayland-1", nullptr, 0},
+        {{"-window"}, "wayland-1", nullptr, 0},
+        {{"-window-id", "0x400001"}, "wayland-1", nullptr, 0},
+        {{"-display", ":3"}, "wayland-1", nullptr, 0},
+        {{"-visual", "default"}, "wayland-1", nullptr, 0},
+        {{"-geometry", "200x100"}, "wayland-1", nullptr, 0},
+        {{"-install"}, "wayland-1", nullptr, 0},
+        {{"-noinstall"}, "wayland-1", nullptr, 0},
+        {{"-mono"}, "wayland-1", nullptr, 0},
+        {{"--pair"}, "wayland-1", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const Parsed p = Parse(c.args);
+        ASSERT_TRUE(p.ok) << Words(c.args) << ": " << p.error;
+        EXPECT_EQ(ChoosesWayland(p.front, c.waylandDisplay, c.xDisplay), c.wayland)
+            << Words(c.args)
+            << " WAYLAND_DISPLAY=" << (c.waylandDisplay ? c.waylandDisplay : "(unset)")
+            << " DISPLAY=" << (c.xDisplay ? c.xDisplay : "(unset)");
     }
 }
 

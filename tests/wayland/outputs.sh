@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# veltrine -wayland on a headless sway with two outputs of different sizes, one of them at
+# scale 2: each output shows the off-screen renderer's frame of its size in pixels, the same
+# frame on both, and an output added while it runs gets the picture too. Stopped between two
+# frames (SIGSTOP, one frame a second), the outputs hold still for their screenshots, which
+# stay in the working directory as wayland-*.png for looking at.
+set -euo pipefail
+# shellcheck source=sway-lib.sh
+source "$(dirname "$0")/sway-lib.sh"
+wayland_test "$@"
+spin=(-rotate-x -rotate-y -rotate-z)
+# The frames that a screenshot may show, at one a second, even on a slow machine.
+candidates=30
+
+# frame_of PICTURE WxH: the number of the off-screen renderer's frame of that size that the
+# picture shows pixel for pixel, or 0 when none of the first few does. The renderer's frames
+# of each size are made once.
+frame_of() {
+  local dir=$work/frames-$2 n
+  if [ ! -d "$dir" ]; then
+    "$render" --size "$2" --frames "$candidates" --out "$dir" "${spin[@]}" >/dev/null
+  fi
+  for n in $(seq "$candidates"); do
+    if [ "$(differing_pixels "$1" "$dir/frame-$(printf %06d "$n").png")" = 0 ]; then
+      echo "$n"
+      return
+    fi
+  done
+  echo 0
+}
+
+# census NAME OUTPUT:WxH...: with veltrine stopped, each output's screenshot (wayland-NAME-
+# OUTPUT.png) has the output's size in pixels, holds grey outlines and coloured squares, and
+# is one of the renderer's frames of that size, the same frame on every output. A stop that
+# fell between two outputs' frames is taken again, twice at most.
+census() {
+  local name=$1 entry output size shot frames
+  shift
+  for _ in 1 2 3; do
+    kill -STOP "$running"
+    frames=()
+    for entry in "$@"; do
+      output=${entry%%:*}
+      size=${entry#*:}
+      shot=wayland-$name-$output.png
+      shoot "$output" "$shot"
+      frames+=("$(frame_of "$shot" "$size")")
+    done
+    kill -CONT "$running"
+    [ "$(printf '%s\n' "${frames[@]}" | sort -u | wc -l)" -eq 1 ] && break
+    sleep 0.4
+  done
+  local k=0
+  for entry in "$@"; do
+    output=${entry%%:*}
+    size=${entry#*:}
+    shot=wayland-$name-$output.png
+    echo "$name $output: a ${size} output shows the off-screen frame ${frames[k]} of its size"
+    [ "$(picture_size "$shot")" = "$size" ] || fail "$name $output: screenshot of $(picture_size "$shot")"
+    check_picture "$name $output" "$shot"
+    [ "${frames[k]}" -gt 0 ] || fail "$name $output: not one of the off-screen frames of a $size client"
+    [ "${frames[k]}" = "${frames[0]}" ] || fail "$name: the outputs show different frames: ${frames[*]}"
+    k=$((k + 1))
+  done
+}
+
+# A landscape output and a smaller, wider one at scale 2: its 1280x720 pixels are 640x360
+# of the compositor's layout, and a picture of 640x360 drawn larger would not match.
+start_sway "1024x768 0 0" "1280x720 1024 0 2"
+"$veltrine" -wayland -delay 1000000 "${spin[@]}" &
+running=$!
+track "$running"
+for output in HEADLESS-1 HEADLESS-2; do
+  wait_lit_output "$output" || fail "nothing drawn on $output"
+done
+census two HEADLESS-1:1024x768 HEADLESS-2:1280x720
+
+# An output that comes while veltrine runs, in the mode sway gives it (a change of mode
+# would build the scene anew, and the renderer's frames would no longer be the reference).
+swaymsg create_output >/dev/null
+added=$(swaymsg -t get_outputs -p | awk '/^Output HEADLESS-3 / { found = 1 }
+  found && /Current mode:/ { print $3; exit }')
+[[ $added =~ ^[0-9]+x[0-9]+$ ]] || { fail "sway made no HEADLESS-3"; finish; }
+wait_lit_output HEADLESS-3 || fail "the added output got no picture"
+sleep 1.2
+census added HEADLESS-1:1024x768 HEADLESS-2:1280x720 "HEADLESS-3:$added"
+alive "$running" || fail "veltrine ended while outputs changed"
+kill "$running"
+wait "$running" 2>/dev/null || true
+finish
