@@ -58,8 +58,9 @@ export function scale(m, x, y, z) {
 }
 
 // As glRotatef: `degrees` about the axis (x, y, z), which need not have unit length.
+// (Math.hypot would make garbage: the renderer rotates in every frame.)
 export function rotate(m, degrees, x, y, z) {
-  const length = Math.hypot(x, y, z);
+  const length = Math.sqrt(x * x + y * y + z * z);
   if (length === 0) return;
   x /= length;
   y /= length;

@@ -1,6 +1,7 @@
 // The page of the web edition: settings from the query string, a canvas filling the window
-// at the device's pixel ratio, and the saver's frame timer; `?frame=N` draws frame N and
-// stops. The page reports its state in `globalThis.veltrinePage`.
+// at the device's pixel ratio, and the saver's frame timer on the display's refresh;
+// `?frame=N` draws frame N, again at every new size, and stops. The page reports its state
+// in `globalThis.veltrinePage`.
 import {
   advanceScene,
   buildScene,
@@ -9,14 +10,26 @@ import {
   readSettings,
   setOption,
 } from './model.mjs';
-import { advanceSpin, createRenderer, drawScene, setProjection } from './renderer.mjs';
+import { createPace, frameDue, restartPace } from './pacing.mjs';
+import { createRenderer, drawScene, renderer, setProjection } from './renderer.mjs';
 
-// As veltrine-render's --frame.
-const kMaxFrame = 10000000;
+// The largest N of `?frame=N`: the model's steps before it take a few seconds at count 300.
+const kMaxFrame = 200000;
+// The model's steps for `?frame=N` go in slices of this many milliseconds, one task each,
+// so that the page answers input and the browser meanwhile.
+const kSliceMs = 10;
+// The times of the last frames drawn, for the tests of the pace.
+const kFrameTimes = 256;
 
 const page = {
-  state: 'starting', // then 'running', 'stopped' (after ?frame=N), 'lost' (the context) or 'failed'
+  maxFrame: kMaxFrame,
+  // then 'running'; with ?frame=N 'advancing' (the model's steps) and 'stopped';
+  // 'lost' (the context while running) or 'failed'
+  state: 'starting',
   frames: 0, // frames drawn
+  refreshes: 0, // refreshes of the display seen while running
+  frameTimes: new Float64Array(kFrameTimes), // frame k drawn at frameTimes[k % kFrameTimes]
+  advanced: 0, // the model's steps so far towards ?frame=N
   builds: 0,
   width: 0,
   height: 0,
@@ -27,11 +40,10 @@ globalThis.veltrinePage = page;
 const canvas = document.getElementById('veltrine');
 let model = null;
 let gl = null;
-let timer = 0;
-// When the next frame is due, in performance.now() milliseconds; a typed array holds it
-// without a new number object for every frame.
-const due = new Float64Array(1);
+let request = 0; // the pending requestAnimationFrame, 0 for none
+const pace = createPace();
 let frameOnly = 0;
+const slices = new MessageChannel();
 
 // `frame=N` with N in 1..kMaxFrame; anything else runs the animation.
 function readFrame(query) {
@@ -48,54 +60,83 @@ function takeSettings(query) {
   return readSettings(model);
 }
 
-function drawFrame() {
-  advanceScene(model);
-  drawScene(model.elements, model.count, page.settings);
+function drawn(now) {
+  page.frameTimes[page.frames % kFrameTimes] = now;
   ++page.frames;
 }
 
-// The saver's timer: one frame per `delay` milliseconds; a late frame moves the timer on
-// instead of bringing a burst of frames after it.
-function tick() {
-  timer = 0;
+function drawFrame(now) {
+  advanceScene(model);
+  drawScene(model.elements, model.count, page.settings);
+  drawn(now);
+}
+
+// A frame is drawn only at a refresh where the model advances; at the others the canvas
+// keeps its picture.
+function onRefresh(now) {
+  request = 0;
   if (document.hidden || page.state !== 'running') return;
-  const now = performance.now();
-  if (now >= due[0]) {
-    drawFrame();
-    due[0] += page.settings.delay;
-    if (due[0] < now) due[0] = now;
-  }
-  timer = setTimeout(tick, Math.max(0, Math.ceil(due[0] - performance.now())));
+  ++page.refreshes;
+  if (frameDue(pace, now, page.settings.delay)) drawFrame(now);
+  request = requestAnimationFrame(onRefresh);
 }
 
 function startTimer() {
-  if (timer || document.hidden || page.state !== 'running' || !page.builds) return;
-  due[0] = performance.now();
-  tick();
+  if (request || document.hidden || page.state !== 'running' || !page.builds) return;
+  restartPace(pace);
+  request = requestAnimationFrame(onRefresh);
 }
 
 function stopTimer() {
-  if (timer) clearTimeout(timer);
-  timer = 0;
+  if (request) cancelAnimationFrame(request);
+  request = 0;
+}
+
+// Frame N of the table the model holds after its steps, at the current size: the spin of
+// the frames before it, then one more as drawing a frame does.
+function drawStill() {
+  renderer.spinAngle = (frameOnly - 1) % 360;
+  drawScene(model.elements, model.count, page.settings);
+  drawn(performance.now());
+}
+
+// One slice of the model's N - 1 steps before frame N; the last one also takes frame N's
+// own step and draws it.
+function advanceSlice() {
+  const end = performance.now() + kSliceMs;
+  const steps = frameOnly - 1;
+  while (page.advanced < steps && performance.now() < end) {
+    const stop = Math.min(steps, page.advanced + 256);
+    for (; page.advanced < stop; ++page.advanced) advanceScene(model);
+  }
+  if (page.advanced < steps) {
+    slices.port2.postMessage(0);
+    return;
+  }
+  advanceScene(model);
+  page.state = 'stopped';
+  drawStill();
 }
 
 // A new size rebuilds the scene and sets the projection, as the saver does on WM_SIZE.
+// Frame N does not depend on the size: the first size builds the scene and starts the
+// model's steps, every later one draws the same table again.
 function resize(width, height) {
-  if (page.state === 'stopped' || (width === page.width && height === page.height)) return;
+  if (width === page.width && height === page.height) return;
   canvas.width = width;
   canvas.height = height;
   page.width = width;
   page.height = height;
-  buildScene(model);
   setProjection(width, height);
+  if (frameOnly && page.builds) {
+    if (page.state === 'stopped') drawStill();
+    return;
+  }
+  buildScene(model);
   ++page.builds;
   if (frameOnly) {
-    for (let f = 1; f < frameOnly; ++f) {
-      advanceScene(model);
-      advanceSpin();
-    }
-    drawFrame();
-    page.state = 'stopped';
+    page.state = 'advancing';
+    advanceSlice();
     return;
   }
   startTimer();
@@ -126,6 +167,7 @@ function askFullScreen() {
 
 function fail() {
   page.state = 'failed';
+  stopTimer();
   document.getElementById('failure').hidden = false;
 }
 
@@ -138,22 +180,24 @@ async function start() {
   frameOnly = readFrame(query);
   page.settings = takeSettings(query);
   if (!createRenderer(gl, page.settings.count)) return fail();
-  page.state = 'running';
+  page.state = frameOnly ? 'advancing' : 'running';
+  slices.port1.onmessage = advanceSlice;
 
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) stopTimer();
     else startTimer();
   });
-  // A lost context stops the timer until the browser gives it back.
+  // A lost context stops the timer until the browser gives it back; frame N is drawn again.
   canvas.addEventListener('webglcontextlost', (event) => {
     event.preventDefault();
     if (page.state === 'running') page.state = 'lost';
     stopTimer();
   });
   canvas.addEventListener('webglcontextrestored', () => {
-    if (page.state !== 'lost') return;
     if (!createRenderer(gl, page.settings.count)) return fail();
     setProjection(page.width, page.height);
+    if (page.state === 'stopped') drawStill();
+    if (page.state !== 'lost') return;
     page.state = 'running';
     startTimer();
   });

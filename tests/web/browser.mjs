@@ -1,6 +1,6 @@
 // Debian's chromium in headless mode, driven over the DevTools protocol on a pipe: no port,
 // a fresh profile per launch, so any number of launches can run side by side.
-import { spawn, spawnSync } from 'node:child_process';
+import { execFile, spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -21,9 +21,8 @@ function sandboxPossible() {
   return spawnSync('unshare', ['--user', '--map-root-user', 'true']).status === 0;
 }
 
-// Starts chromium with its test flags and `extra` ones.
-export async function launchBrowser(extra = []) {
-  const profile = mkdtempSync(join(tmpdir(), 'veltrine-chromium-'));
+// Chromium's test flags with a profile in `profile`.
+function testFlags(profile) {
   const args = [
     '--headless',
     '--disable-gpu',
@@ -40,11 +39,28 @@ export async function launchBrowser(extra = []) {
     '--enable-unsafe-swiftshader',
     '--force-color-profile=srgb',
     `--user-data-dir=${profile}`,
-    '--remote-debugging-pipe',
-    ...extra,
   ];
   if (!sandboxPossible()) args.push('--no-sandbox');
-  args.push('about:blank');
+  return args;
+}
+
+// Chromium's own screenshot of `url` in a window of width × height, as a PNG file at `out`.
+export async function commandLineScreenshot(url, [width, height], out) {
+  const profile = mkdtempSync(join(tmpdir(), 'veltrine-chromium-'));
+  const args = [...testFlags(profile), `--window-size=${width},${height}`, `--screenshot=${out}`, url];
+  try {
+    await new Promise((resolve, reject) => {
+      execFile(kChromium, args, { timeout: 60000 }, (error) => (error ? reject(error) : resolve()));
+    });
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Starts chromium with its test flags and `extra` ones.
+export async function launchBrowser(extra = []) {
+  const profile = mkdtempSync(join(tmpdir(), 'veltrine-chromium-'));
+  const args = [...testFlags(profile), '--remote-debugging-pipe', ...extra, 'about:blank'];
   const child = spawn(kChromium, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let log = '';
   child.stderr.on('data', (d) => {
@@ -108,8 +124,9 @@ export async function launchBrowser(extra = []) {
 
 // Opens `url` in a new tab whose viewport is width × height CSS pixels at `scale` device
 // pixels each, and waits for the load. Exceptions and console errors of the page gather in
-// page.errors, the URLs it asks for in page.requests.
-export async function openPage(browser, url, { width, height, scale = 1 }) {
+// page.errors, the URLs it asks for in page.requests. With `scripts` false the page runs
+// none of its own, as in a browser with JavaScript turned off.
+export async function openPage(browser, url, { width, height, scale = 1, scripts = true }) {
   const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const send = (method, params) => browser.send(method, params, sessionId);
@@ -136,6 +153,7 @@ export async function openPage(browser, url, { width, height, scale = 1 }) {
     deviceScaleFactor: scale,
     mobile: false,
   });
+  if (!scripts) await send('Emulation.setScriptExecutionDisabled', { value: true });
   await send('Page.navigate', { url });
   await load;
 

@@ -1,6 +1,7 @@
 // The page's `?frame=N` in headless chromium against veltrine-render's frame N at the same
-// size and settings. WebGL's rasteriser is not Mesa's, so a few edge pixels may differ;
-// frame N + 1 of veltrine-render must differ by far more, or the comparison proves nothing.
+// size and settings, also after the window changes size and in chromium's own --screenshot.
+// WebGL's rasteriser is not Mesa's, so a few edge pixels may differ; frame N + 1 of
+// veltrine-render must differ by far more, or the comparison proves nothing.
 // Usage: node frames_test.mjs --render VELTRINE-RENDER --page PAGE --out DIR [--wide]
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -8,7 +9,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
-import { fileUrl, launchBrowser, openPage } from './browser.mjs';
+import { commandLineScreenshot, fileUrl, launchBrowser, openPage } from './browser.mjs';
 import { comparePictures, decodePng } from './png.mjs';
 
 const { values: args } = parseArgs({
@@ -62,12 +63,26 @@ const kCases = [
     frame: 900,
     settings: { count: 300, edgewidth: 1, 'rotate-z': 1 },
   },
+  // The page's largest N, reached by the model's steps alone.
+  { name: 'largest-frame', size: [400, 300], frame: 200000, settings: { count: 300, 'rotate-y': 1 } },
+  // Drawn first at `from`, then again at the new size.
+  { name: 'resized', from: [640, 480], size: [400, 300], frame: 250, settings: { 'rotate-x': 1 } },
+  {
+    name: 'resized-larger',
+    from: [200, 150],
+    size: [640, 480],
+    frame: 40,
+    settings: { count: 80, edgewidth: 3, 'rotate-z': 1 },
+  },
+  // Chromium lays the page out at another size before the one of --window-size.
+  { name: 'command-line-screenshot', commandLine: true, size: [400, 300], frame: 120, settings: {} },
 ];
 
 // Wider than 4:3: the C++ renderer draws these as the page does only once its projection
 // follows the same wide-screen rule.
 const kWideCases = [
   { name: 'wide-defaults', size: [640, 360], frame: 100, settings: {} },
+  { name: 'wide-resized', from: [400, 300], size: [800, 340], frame: 75, settings: { 'rotate-z': 1 } },
   {
     name: 'wide-spinning',
     size: [800, 340],
@@ -97,13 +112,25 @@ function renderFrame(c, frame, dir) {
   return readFileSync(join(dir, `frame-${String(frame).padStart(6, '0')}.png`));
 }
 
-async function pageFrame(c) {
-  const [width, height] = c.size;
+async function pageFrame(c, dir) {
   const query = new URLSearchParams({ ...c.settings, frame: c.frame }).toString();
+  if (c.commandLine) {
+    const out = join(dir, 'command-line.png');
+    await commandLineScreenshot(fileUrl(args.page, query), c.size, out);
+    return readFileSync(out);
+  }
+  const [width, height] = c.from || c.size;
   const page = await openPage(browser, fileUrl(args.page, query), { width, height, scale: c.scale });
   try {
-    await page.waitFor(`veltrinePage.state !== 'starting' && veltrinePage.state !== 'running'`);
+    await page.waitFor(`veltrinePage.state === 'stopped' || veltrinePage.state === 'failed'`);
     assert.equal(await page.evaluate('veltrinePage.state'), 'stopped');
+    if (c.from) {
+      await page.send('Emulation.setDeviceMetricsOverride', {
+        width: c.size[0], height: c.size[1], deviceScaleFactor: 1, mobile: false,
+      });
+      await page.waitFor(`veltrinePage.frames >= 2 && veltrinePage.width === ${c.size[0]}`);
+      assert.deepEqual(await page.evaluate('[veltrinePage.width, veltrinePage.height]'), c.size);
+    }
     assert.deepEqual(page.errors, []);
     return await page.screenshot();
   } finally {
@@ -115,7 +142,7 @@ for (const c of args.wide ? kWideCases : kCases) {
   test(`${c.name} ${devicePixels(c).join('x')} frame ${c.frame}`, async () => {
     const dir = join(args.out, c.name);
     mkdirSync(dir, { recursive: true });
-    const web = await pageFrame(c);
+    const web = await pageFrame(c, dir);
     writeFileSync(join(dir, `page-${c.frame}.png`), web);
     const webPicture = decodePng(web);
     const same = comparePictures(webPicture, decodePng(renderFrame(c, c.frame, dir)));

@@ -1,10 +1,13 @@
 // The built page in headless chromium: settings from the query string, bad ones included;
-// the frame timer's pace, with no catching up after a stall or while hidden; resizes and
-// the device's pixel ratio; full screen on a click or key; no garbage from a frame.
+// the frame timer's pace on the display's refresh, with no catching up after a stall or
+// while hidden; the model's steps before the largest ?frame=N; resizes and the device's
+// pixel ratio; full screen on a click or key; no garbage from a frame; the page without
+// JavaScript or WebGL.
 // Usage: node page_test.mjs --page PAGE
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
+import { kSlackMs } from '../../web/pacing.mjs';
 import { fileUrl, launchBrowser, openPage } from './browser.mjs';
 import { decodePng } from './png.mjs';
 
@@ -23,7 +26,7 @@ after(async () => {
 // Opens the page with `query` and waits until it has drawn `frames` frames.
 async function open(query, { width = 400, height = 300, scale = 1, frames = 1 } = {}) {
   const page = await openPage(browser, fileUrl(args.page, query), { width, height, scale });
-  await page.waitFor(`veltrinePage.frames >= ${frames} || veltrinePage.state === 'stopped' || veltrinePage.state === 'failed'`);
+  await page.waitFor(`veltrinePage.frames >= ${frames} || veltrinePage.state === 'stopped' || veltrinePage.state === 'failed'`, 60000);
   return page;
 }
 
@@ -49,7 +52,8 @@ const kQueries = [
   ['%63ount=60&rotate%2Dz=1&addedges=0', { count: 60, rotateZ: true, addedges: false }, 'running'],
   ['count=%00', {}, 'running'],
   ['frame=0', {}, 'running'],
-  ['frame=10000001', {}, 'running'],
+  ['frame=200001', {}, 'running'],
+  ['frame=10000000', {}, 'running'],
   ['frame=-3', {}, 'running'],
   ['frame=12&count=20', { count: 20 }, 'stopped'],
 ];
@@ -80,20 +84,75 @@ test('?frame=N draws frame N once and stops', async () => {
   await page.close();
 });
 
-test('frames come at the pace of delay', async () => {
-  for (const delay of [15, 50]) {
+// The page's own record of its frames: the refresh times of the last ones drawn.
+async function frameRecord(page) {
+  const [frames, refreshes, ring] = await page.evaluate(
+    '[veltrinePage.frames, veltrinePage.refreshes, Array.from(veltrinePage.frameTimes)]');
+  const times = [];
+  for (let k = Math.max(0, frames - ring.length); k < frames; ++k) times.push(ring[k % ring.length]);
+  return { frames, refreshes, times };
+}
+
+// Measured on the browser's refresh times, which a busy machine makes fewer but cannot
+// bring closer together than the pace allows.
+test('frames come at the refresh, one per delay period, with no bursts', async () => {
+  for (const delay of [1, 15, 50]) {
     const page = await open(`delay=${delay}`, { frames: 2 });
-    const f0 = await page.evaluate('veltrinePage.frames');
-    const t0 = Date.now();
+    const before = await frameRecord(page);
     await sleep(1500);
-    const frames = (await page.evaluate('veltrinePage.frames')) - f0;
-    const elapsed = Date.now() - t0;
+    const after = await frameRecord(page);
     await page.close();
-    console.log(`delay ${delay}: ${frames} frames in ${elapsed} ms`);
-    assert.ok(frames <= elapsed / delay + 2, `${frames} frames in ${elapsed} ms`);
-    // Slow machines and busy browsers draw fewer; none should stand still.
-    assert.ok(frames >= (0.2 * elapsed) / delay, `${frames} frames in ${elapsed} ms`);
+    const frames = after.frames - before.frames;
+    const refreshes = after.refreshes - before.refreshes;
+    const times = after.times.slice(-frames);
+    const span = times.at(-1) - times[0];
+    const gaps = times.slice(1).map((t, k) => t - times[k]).sort((a, b) => a - b);
+    console.log(`delay ${delay}: ${frames} frames at ${refreshes} refreshes, ` +
+      `${((1000 * (frames - 1)) / span).toFixed(1)} per second`);
+    assert.ok(frames >= 5, `${frames} frames`);
+    assert.ok(frames <= refreshes, `${frames} frames at ${refreshes} refreshes`);
+    assert.ok(frames <= span / delay + 2, `${frames} frames in ${span} ms`);
+    for (let k = 2; k < times.length; ++k)
+      assert.ok(times[k] - times[k - 2] >= delay - kSlackMs - 0.01, `three frames in ${times[k] - times[k - 2]} ms`);
+    if (delay === 1) {
+      // A frame at every refresh, and the refreshes, not the delay, set their pace.
+      assert.equal(frames, refreshes);
+      assert.ok(gaps[gaps.length >> 1] >= 4, `frames ${gaps[gaps.length >> 1]} ms apart`);
+    }
   }
+});
+
+// The largest N is bounded by the model's cost: its steps go in slices, so the page keeps
+// answering, and no frame is drawn before frame N.
+test('the largest ?frame=N at count 300 comes within seconds, and the page answers meanwhile', async () => {
+  const probe = await open('frame=1');
+  const max = await probe.evaluate('veltrinePage.maxFrame');
+  await probe.close();
+  const start = Date.now();
+  const page = await openPage(browser, fileUrl(args.page, `frame=${max}&count=300`), { width: 400, height: 300 });
+  let slowest = 0;
+  let midway = 0;
+  for (let state = 'starting'; state === 'starting' || state === 'advancing'; ) {
+    const asked = Date.now();
+    let advanced, frames;
+    [state, advanced, frames] = await page.evaluate('[veltrinePage.state, veltrinePage.advanced, veltrinePage.frames]');
+    slowest = Math.max(slowest, Date.now() - asked);
+    if (state === 'advancing') {
+      assert.equal(frames, 0, 'a frame drawn before frame N');
+      if (advanced > 0 && advanced < max - 1) ++midway;
+    }
+    assert.ok(Date.now() - start < 20000, `frame ${max}: not there after 20 s`);
+    await sleep(50);
+  }
+  const took = Date.now() - start;
+  console.log(`frame ${max} at count 300: ${took} ms; the slowest answer meanwhile took ${slowest} ms`);
+  assert.deepEqual(await page.evaluate('[veltrinePage.state, veltrinePage.advanced, veltrinePage.frames]'),
+    ['stopped', max - 1, 1]);
+  assert.ok(midway >= 2, `seen on the way ${midway} times`);
+  assert.ok(slowest < 1000, `an answer took ${slowest} ms`);
+  assert.ok(litPixels(await page.screenshot()) > 500, 'nothing drawn');
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 // With a delay of 100 ms a stall of a second would owe ten frames; none of them come.
@@ -198,8 +257,18 @@ test('without WebGL the page says so', async () => {
   }
 });
 
+test('without JavaScript the page says what it needs', async () => {
+  const page = await openPage(browser, fileUrl(args.page, ''), { width: 400, height: 300, scripts: false });
+  const text = await page.evaluate('document.body.innerText');
+  assert.match(text, /needs JavaScript/);
+  assert.equal(await page.evaluate('typeof veltrinePage'), 'undefined');
+  assert.ok(litPixels(await page.screenshot()) > 500, 'nothing shown');
+  await page.close();
+});
+
 // The heap profiler samples every allocation, also those collected since; once the code is
-// warm, none may come from advancing and drawing a frame (the timer's own is the browser's).
+// warm, none may come from a refresh, where the model advances and a frame is drawn. The
+// whole refresh counts: the profile loses the frames of functions the compiler inlined.
 test('a frame makes no garbage', async () => {
   const page = await open('count=300&addedges=1&rotate-x=1&rotate-y=1&delay=1', { frames: 600 });
   await page.send('HeapProfiler.enable');
@@ -214,17 +283,19 @@ test('a frame makes no garbage', async () => {
   const frames = (await page.evaluate('veltrinePage.frames')) - f0;
   const { profile } = await page.send('HeapProfiler.stopSampling');
   await page.close();
-  let inFrame = 0, timer = 0;
-  const walk = (node, underFrame, underTimer) => {
+  let inRefresh = 0;
+  const where = new Set();
+  const walk = (node, path) => {
     const name = node.callFrame.functionName;
-    underFrame ||= name === 'drawFrame';
-    underTimer ||= name === 'tick';
-    if (underFrame) inFrame += node.selfSize;
-    else if (underTimer) timer += node.selfSize;
-    for (const child of node.children) walk(child, underFrame, underTimer);
+    const under = path || (name === 'onRefresh' ? name : '');
+    if (under && node.selfSize) {
+      inRefresh += node.selfSize;
+      where.add(`${name || '(anonymous)'}:${node.callFrame.lineNumber}`);
+    }
+    for (const child of node.children) walk(child, under);
   };
-  walk(profile.head, false, false);
-  console.log(`${frames} frames: ${inFrame} bytes sampled in advancing and drawing, ${timer} in the timer`);
+  walk(profile.head, '');
+  console.log(`${frames} frames: ${inRefresh} bytes sampled in the refreshes`);
   assert.ok(frames > 20, `only ${frames} frames`);
-  assert.equal(inFrame, 0);
+  assert.equal(inRefresh, 0, `allocated in ${[...where].join(', ')}`);
 });
