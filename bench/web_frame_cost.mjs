@@ -5,7 +5,7 @@
 // Usage: node bench/web_frame_cost.mjs [WEB-BUILD-DIR] [WIDTHxHEIGHT] [FRAMES] [RUNS] [COUNT]
 // (WEB-BUILD-DIR holds veltrine.wasm; the defaults are build/web, 1920x1080, 200, 7, 300.)
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,8 +21,11 @@ const bundle = join(scratch, 'bench.js');
 const page = join(scratch, 'bench.html');
 execFileSync('esbuild', [join(root, 'bench/web_frame_cost_page.mjs'), '--bundle', '--format=esm',
   '--log-level=warning', `--outfile=${bundle}`]);
+// The tab's icon costs nothing per frame; an empty one keeps the bench free of the icon build.
+const icon = join(scratch, 'none.ico');
+writeFileSync(icon, '');
 execFileSync('node', [join(root, 'web/inline_page.mjs'), join(root, 'web/page.html'),
-  bundle, join(webDir, 'veltrine.wasm'), page]);
+  bundle, join(webDir, 'veltrine.wasm'), icon, page]);
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);

@@ -1,8 +1,10 @@
 # The program's icon, made at build time by scripts/make-icon.sh from a frame of
-# veltrine-render: VELTRINE_ICON names the file, the target veltrine_icon makes it. A
+# veltrine-render: VELTRINE_ICON names the file (VELTRINE_FAVICON the web page's smaller one),
+# the target veltrine_icon makes them. A
 # Windows build cannot run its own tools, so it first builds veltrine-render for the machine
 # it runs on, in host-tools/ inside the build, from the same sources.
 set(VELTRINE_ICON ${CMAKE_BINARY_DIR}/icon/VeltrineW32.ico)
+set(VELTRINE_FAVICON ${CMAKE_BINARY_DIR}/icon/favicon.ico)
 if(VELTRINE_WINDOWS)
   include(ExternalProject)
   set(host_tools ${CMAKE_BINARY_DIR}/host-tools)
@@ -23,9 +25,9 @@ else()
   set(icon_render_target veltrine-render)
 endif()
 add_custom_command(
-  OUTPUT ${VELTRINE_ICON}
+  OUTPUT ${VELTRINE_ICON} ${VELTRINE_FAVICON}
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/make-icon.sh ${icon_render} ${CMAKE_BINARY_DIR}/icon
   DEPENDS ${icon_render_target} ${icon_render} ${PROJECT_SOURCE_DIR}/scripts/make-icon.sh
   COMMENT "Making the icon from a frame of veltrine-render"
   VERBATIM)
-add_custom_target(veltrine_icon ALL DEPENDS ${VELTRINE_ICON})
+add_custom_target(veltrine_icon ALL DEPENDS ${VELTRINE_ICON} ${VELTRINE_FAVICON})

@@ -5,7 +5,9 @@
 # black and nothing else is), the picture is cropped to the squares and centred on a square
 # canvas, then scaled to 16, 24, 32, 48 and 256 pixels; icotool puts the five into one file,
 # the 256-pixel picture as PNG as Windows expects it. The same renderer and tools give the
-# same bytes: the PNG files carry no dates or other text.
+# same bytes: the PNG files carry no dates or other text. favicon.ico, for the web page, holds
+# only the 16, 32 and 48 pixel pictures, stored as PNG: a browser tab never shows more, and the
+# page inlines it.
 # Usage: scripts/make-icon.sh VELTRINE_RENDER OUT_DIR
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 VELTRINE_RENDER OUT_DIR" >&2; exit 2; }
@@ -34,4 +36,6 @@ done
 convert "$stage/square.png" -resize 256x256 "${png_options[@]}" "PNG32:$stage/256.png"
 mkdir -p "$out"
 icotool -c -o "$stage/VeltrineW32.ico" "${pictures[@]}" -r "$stage/256.png"
+icotool -c -o "$stage/favicon.ico" -r "$stage/16.png" -r "$stage/32.png" -r "$stage/48.png"
+mv "$stage/favicon.ico" "$out/favicon.ico"
 mv "$stage/VeltrineW32.ico" "$out/VeltrineW32.ico"

@@ -2,16 +2,19 @@
 // the frame timer's pace on the display's refresh, with no catching up after a stall or
 // while hidden; the model's steps before the largest ?frame=N; resizes and the device's
 // pixel ratio; full screen on a click or key; no garbage from a frame; the page without
-// JavaScript or WebGL.
-// Usage: node page_test.mjs --page PAGE
+// JavaScript or WebGL; the tab's icon.
+// Usage: node page_test.mjs --page PAGE --favicon FAVICON
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { parseArgs } from 'node:util';
 import { kSlackMs } from '../../web/pacing.mjs';
 import { fileUrl, launchBrowser, openPage } from './browser.mjs';
 import { decodePng } from './png.mjs';
 
-const { values: args } = parseArgs({ options: { page: { type: 'string' } } });
+const { values: args } = parseArgs({
+  options: { page: { type: 'string' }, favicon: { type: 'string' } },
+});
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -263,6 +266,18 @@ test('without JavaScript the page says what it needs', async () => {
   assert.match(text, /needs JavaScript/);
   assert.equal(await page.evaluate('typeof veltrinePage'), 'undefined');
   assert.ok(litPixels(await page.screenshot()) > 500, 'nothing shown');
+  await page.close();
+});
+
+test('the tab shows the icon the build made from the animation', async () => {
+  const page = await openPage(browser, fileUrl(args.page, ''), { width: 400, height: 300, scripts: false });
+  const links = await page.evaluate(
+    `JSON.stringify([...document.querySelectorAll('link[rel~=icon]')].map((l) => l.href))`);
+  const prefix = 'data:image/x-icon;base64,';
+  const hrefs = JSON.parse(links);
+  assert.equal(hrefs.length, 1);
+  assert.ok(hrefs[0].startsWith(prefix), hrefs[0].slice(0, 40));
+  assert.deepEqual(Buffer.from(hrefs[0].slice(prefix.length), 'base64'), readFileSync(args.favicon));
   await page.close();
 });
 
