@@ -46,8 +46,9 @@ web_packages=(
 windows_packages=(
   # the Windows cross build
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
-  # running the Windows module: Wine; Mesa's OpenGL for bitmaps in a 32-bit process
-  wine wine32:i386 wine64 libosmesa6:i386 libgl1-mesa-dri:i386
+  # running the Windows module: Wine; Mesa's off-screen OpenGL, with which Wine draws into
+  # bitmaps, for the 32-bit and the 64-bit process
+  wine wine32:i386 wine64 libosmesa6:i386 libosmesa6 libgl1-mesa-dri:i386
   # the GLX library that Wine's 32-bit OpenGL loads for windows, and the X extension it
   # draws OpenGL child windows with
   libgl1:i386 libglx-mesa0:i386 libxcomposite1:i386

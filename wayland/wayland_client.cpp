@@ -41,15 +41,17 @@ static void OnOutputScale(void* data, wl_output*, int32_t factor) {
     if (c.layerShell && c.surfaces[slot].surface) c.surfaces[slot].outputScale = o->scale;
 }
 
-static const wl_output_listener kOutputListener = {
-    .geometry = OnOutputGeometry,
-    .mode = OnOutputMode,
-    .done = OnOutputDone,
-    .scale = OnOutputScale,
-    // Bound at version 2: the events of later versions never come.
-    .name = nullptr,
-    .description = nullptr,
-};
+// Bound at version 2: the events of later versions, which later libwayland releases add to
+// the listener, never come and stay null.
+static constexpr wl_output_listener OutputListener() {
+    wl_output_listener l{};
+    l.geometry = OnOutputGeometry;
+    l.mode = OnOutputMode;
+    l.done = OnOutputDone;
+    l.scale = OnOutputScale;
+    return l;
+}
+static const wl_output_listener kOutputListener = OutputListener();
 
 static void OnPing(void*, xdg_wm_base* base, uint32_t serial) {
     xdg_wm_base_pong(base, serial);

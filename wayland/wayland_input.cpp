@@ -28,19 +28,18 @@ static void OnPointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t, ui
 
 static void OnPointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
 
-static const wl_pointer_listener kPointerListener = {
-    .enter = OnPointerEnter,
-    .leave = OnPointerLeave,
-    .motion = OnPointerMotion,
-    .button = OnPointerButton,
-    .axis = OnPointerAxis,
-    // The seat is bound at version 3: the events of later versions never come.
-    .frame = nullptr,
-    .axis_source = nullptr,
-    .axis_stop = nullptr,
-    .axis_discrete = nullptr,
-    .axis_value120 = nullptr,
-};
+// Each libwayland release may add events to a listener; the ones not set here stay null, and
+// the seat is bound at version 3, so the events of later versions never come.
+static constexpr wl_pointer_listener PointerListener() {
+    wl_pointer_listener l{};
+    l.enter = OnPointerEnter;
+    l.leave = OnPointerLeave;
+    l.motion = OnPointerMotion;
+    l.button = OnPointerButton;
+    l.axis = OnPointerAxis;
+    return l;
+}
+static const wl_pointer_listener kPointerListener = PointerListener();
 
 // The keymap is not needed: any key ends the program. Its file is closed all the same.
 static void OnKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
@@ -58,14 +57,17 @@ static void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t st
 
 static void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 
-static const wl_keyboard_listener kKeyboardListener = {
-    .keymap = OnKeymap,
-    .enter = OnKeyboardEnter,
-    .leave = OnKeyboardLeave,
-    .key = OnKey,
-    .modifiers = OnModifiers,
-    .repeat_info = nullptr, // version 4
-};
+// Set by name, so that events of later versions (repeat_info since 4) stay null.
+static constexpr wl_keyboard_listener KeyboardListener() {
+    wl_keyboard_listener l{};
+    l.keymap = OnKeymap;
+    l.enter = OnKeyboardEnter;
+    l.leave = OnKeyboardLeave;
+    l.key = OnKey;
+    l.modifiers = OnModifiers;
+    return l;
+}
+static const wl_keyboard_listener kKeyboardListener = KeyboardListener();
 
 static void ReleasePointer() {
     WaylandClient& c = waylandClient;

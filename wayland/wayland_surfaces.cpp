@@ -67,13 +67,15 @@ static void OnToplevelClose(void*, xdg_toplevel*) {
     waylandClient.closed = 1;
 }
 
-static const xdg_toplevel_listener kToplevelListener = {
-    .configure = OnToplevelConfigure,
-    .close = OnToplevelClose,
-    // Bound at version 1: the events of later versions never come.
-    .configure_bounds = nullptr,
-    .wm_capabilities = nullptr,
-};
+// Bound at version 1: the events of later versions, which later protocol releases add to the
+// listener, never come and stay null.
+static constexpr xdg_toplevel_listener ToplevelListener() {
+    xdg_toplevel_listener l{};
+    l.configure = OnToplevelConfigure;
+    l.close = OnToplevelClose;
+    return l;
+}
+static const xdg_toplevel_listener kToplevelListener = ToplevelListener();
 
 // The toplevel follows the scale of the output it last entered.
 static void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
@@ -83,10 +85,15 @@ static void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
 
 static void OnSurfaceLeave(void*, wl_surface*, wl_output*) {}
 
-static const wl_surface_listener kSurfaceListener = {
-    .enter = OnSurfaceEnter,
-    .leave = OnSurfaceLeave,
-};
+// The compositor is bound below version 6, so the preferred-scale events that later libwayland
+// releases add to the listener never come and stay null.
+static constexpr wl_surface_listener SurfaceListener() {
+    wl_surface_listener l{};
+    l.enter = OnSurfaceEnter;
+    l.leave = OnSurfaceLeave;
+    return l;
+}
+static const wl_surface_listener kSurfaceListener = SurfaceListener();
 
 static void OnPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
     SurfaceOf(data)->preferredScale120 = static_cast<int>(scale);
