@@ -52,6 +52,9 @@ windows_packages=(
   # the GLX library that Wine's 32-bit OpenGL loads for windows, and the X extension it
   # draws OpenGL child windows with
   libgl1:i386 libglx-mesa0:i386 libxcomposite1:i386
+  # XInput 2, with which Wine's 32-bit side confines the pointer to a full-screen window;
+  # without it Wine 10 retries that for ever and the window gets no timer and no input
+  libxi6:i386
   # the Windows installer package, and reading the module's resources back
   wixl python3-pefile
 )

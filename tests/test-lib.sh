@@ -39,22 +39,49 @@ window_exists() {
   xdotool search --name "^($1)\$" >/dev/null 2>&1
 }
 
-# capture_frames PERIOD FRAMES PATTERN [FIRST]: screenshots of the saver's first FRAMES frames,
-# frame N into the file that `printf PATTERN N` names. The screen stays black until the saver
-# first draws, which shows frame FIRST: 1 at the first tick in direct mode, 0 in bitmap mode,
-# whose first paint comes before any tick. Each frame then stays for PERIOD milliseconds.
+# capture_frames PERIOD FRAMES PATTERN [FIRST [AREA]]: screenshots of the saver's first FRAMES
+# frames, frame N into the file that `printf PATTERN N` names. The screen stays black until the
+# saver first draws, which shows frame FIRST: 1 at the first tick in direct mode, 0 in bitmap
+# mode, whose first paint comes before any tick. Each frame then stays for PERIOD milliseconds.
 # Each screenshot is taken at its own time, near the middle of its frame as counted from the
-# first picture's appearance, so that the time the ones before took does not push it into the
-# next frame on a busy machine.
+# appearance of frame 1 (the first picture, or the first change after frame 0), so that the
+# time the ones before took does not push it into the next frame on a busy machine. The first
+# picture is looked for in AREA (WxH+X+Y, by default the whole screen): the part of the screen
+# that the saver's window covers. It takes more than a speck, which Wine's own 1x1 windows at
+# the origin may show while the saver starts: some 16x16 block must be lit to a sixteenth.
 capture_frames() {
-  local period=$1 frames=$2 pattern=$3 shown=${4:-1} polls=0 first brightest n
+  local period=$1 frames=$2 pattern=$3 shown=${4:-1} area=${5:-} polls=0 first lit n
+  local region=(+repage)
+  [ -z "$area" ] || region=(-crop "$area" +repage)
+  local shot=$work/poll.xwd seen=$work/frame-0.miff latest=$work/latest.miff at changed
   # A screenshot can fail while windows come and go; only a picture that was read counts.
   while [ $polls -lt 100 ]; do
-    brightest=$(xwd -root -silent 2>/dev/null | convert xwd:- -format '%[max]' info: 2>/dev/null) || true
-    [[ $brightest =~ ^[0-9.]+$ ]] && [ "$brightest" != 0 ] && break
+    xwd -root -silent >"$shot" 2>/dev/null || true
+    lit=$(convert "$shot" "${region[@]}" -scale 6.25% \
+      -format '%[max] %[fx:QuantumRange]' info: 2>/dev/null) || true
+    [[ $lit =~ ^([0-9.]+)\ ([0-9.]+)$ ]] &&
+      awk -v m="${BASH_REMATCH[1]}" -v q="${BASH_REMATCH[2]}" 'BEGIN { exit !(16 * m >= q) }' &&
+      break
     polls=$((polls + 1))
   done
   first=$(date +%s.%N)
+  # Frame 0 stays only until the first tick, which comes a period after the window was made,
+  # not after the picture showed: however late that was, the frames are timed from frame 1's
+  # arrival, the first change of the picture, where it comes in time.
+  if [ "$shown" -eq 0 ] && convert "$shot" "${region[@]}" "$seen" 2>/dev/null; then
+    for _ in $(seq 100); do
+      at=$(date +%s.%N)
+      xwd -root -silent 2>/dev/null | convert xwd:- "${region[@]}" "$latest" 2>/dev/null || continue
+      changed=$(differing_pixels "$seen" "$latest")
+      if [[ $changed =~ ^[0-9]+$ ]] && [ "$changed" -gt 0 ]; then
+        first=$at
+        shown=1
+        break
+      fi
+      awk -v t="$first" -v p="$period" -v now="$at" 'BEGIN { exit !(now - t > 2 * p / 1000) }' &&
+        break
+    done
+  fi
   for n in $(seq "$frames"); do
     sleep "$(awk -v t="$first" -v n="$((n - shown))" -v p="$period" -v now="$(date +%s.%N)" \
       'BEGIN { s = t + (n + 0.4) * p / 1000 - now; printf "%.3f", (s > 0 ? s : 0) }')"

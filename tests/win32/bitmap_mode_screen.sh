@@ -12,6 +12,19 @@ mkdir -p "$out"
 source "$(dirname "$0")/../test-lib.sh"
 saver_test
 
+# box_shot FILE [CROP]: the screen, or its CROP (WxH+X+Y), once something shows there, five
+# seconds at most: a box's window exists a moment before it has painted itself.
+box_shot() {
+  local area=(+repage)
+  [ -z "${2:-}" ] || area=(-crop "$2" +repage)
+  for _ in $(seq 50); do
+    if xwd -root -silent 2>/dev/null | convert xwd:- "${area[@]}" "$1" 2>/dev/null; then
+      [ "$(convert "$1" -format '%[max]' info:)" != 0 ] && return
+    fi
+    sleep 0.1
+  done
+}
+
 # True colour: the same picture as direct mode, drawn into the bitmap and copied.
 wine reg delete "$key" /f >/dev/null 2>&1 || true
 wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
@@ -39,7 +52,7 @@ wine reg delete "$key" /f >/dev/null 2>&1 || true
   saver_pid=$!
   track "$saver_pid"
   if wait_for_window GLDib 5 >/dev/null; then
-    capture root "$out/bitmap-8bit-box.png"
+    box_shot "$out/bitmap-8bit-box.png"
     echo "8-bit screen: box GLDib shown ($out/bitmap-8bit-box.png)"
     xdotool key Return
   else
@@ -73,7 +86,7 @@ for huge in 8192x8192 7168x7168; do
     centre="$out/bitmap-$huge-centre.png"
     crop=1024x1024+$((side / 2 - 512))+$((side / 2 - 512))
     if wait_for_window GLDib 5 >/dev/null; then
-      xwd -root -silent | convert xwd:- -crop "$crop" +repage "$centre"
+      box_shot "$centre" "$crop"
       echo "$huge screen: box GLDib shown ($centre)"
       xdotool key Return
       end_saver "$huge screen, box" 0

@@ -41,7 +41,9 @@ compare_case() {
     same=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" "$n")" null: 2>&1) || true
     next=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" $((n + 1)))" null: 2>&1) || true
     echo "$name, frame $n: $same differing pixels of $pixels ($(awk -v d="$same" -v p="$pixels" 'BEGIN { printf "%.3f", 100 * d / p }')%); against frame $((n + 1)): $next"
-    if ! [[ "$same" =~ ^[0-9]+$ ]] || [ $((same * 1000)) -gt $((pixels * allowed_per_mille)) ]; then
+    if [ "$(lit_pixels "$dir/screen-$n.png")" -eq 0 ]; then
+      fail "$name, frame $n: nothing drawn"
+    elif ! [[ "$same" =~ ^[0-9]+$ ]] || [ $((same * 1000)) -gt $((pixels * allowed_per_mille)) ]; then
       fail "$name, frame $n differs from the off-screen frame"
     fi
   done

@@ -5,12 +5,17 @@
 # the off-screen renderer's frame of that monitor's size, and nothing is lit off the monitors.
 # The longest frame period the settings allow holds each frame on the screen for a second, so
 # a screenshot in the middle of that time is frame N exactly.
-# Usage: monitors_screen.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR PREFIX
+# Wine 10 shows Windows programs only the first head of a server without RandR (its display
+# settings take no mode for the others), so there the checks follow the monitors that Wine
+# reports, as the saver sees them, and say so; the saver's window then covers only those, and
+# the rest of the X screen is not the saver's to paint.
+# Usage: monitors_screen.sh MODULE.scr NATIVE_BUILD_DIR OUTPUT_DIR PREFIX MONITOR_REPORT.exe
 set -euo pipefail
 scr=$1
 render=$2/tools/veltrine-render
 out=$3
 prefix=$4
+report=$5
 # shellcheck source=../test-lib.sh
 source "$(dirname "$0")/../test-lib.sh"
 saver_test
@@ -34,6 +39,21 @@ for _ in $(seq 100); do [ -s "$numberfile" ] && break; sleep 0.1; done
 DISPLAY=:$(head -n1 "$numberfile")
 export DISPLAY
 init_wineprefix "$prefix"
+
+# The monitors Windows programs are told of, each once (a clone shows the same picture); the
+# saver draws on those.
+mapfile -t reported < <(wine "$report" 2>/dev/null | tr -d '\r' |
+  grep -E '^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$' | awk '!seen[$0]++')
+[ ${#reported[@]} -gt 0 ] || { echo "monitor-report listed no monitor"; exit 1; }
+if [ "${reported[*]}" != "${monitors[*]}" ]; then
+  echo "Wine reports the monitors ${reported[*]} of the server's ${monitors[*]}; the checks follow Wine's"
+  monitors=("${reported[@]}")
+fi
+# The virtual screen: the smallest rectangle around the monitors.
+area=$(printf '%s\n' "${monitors[@]}" | tr 'x+' '  ' | awk '
+  NR == 1 || $3 < l { l = $3 } NR == 1 || $4 < t { t = $4 }
+  NR == 1 || $3 + $1 > r { r = $3 + $1 } NR == 1 || $4 + $2 > b { b = $4 + $2 }
+  END { printf "%dx%d+%d+%d\n", r - l, b - t, l, t }')
 
 # check_monitor NAME CROP.png FRAME.png NEXT.png: the crop of one monitor holds one whole
 # chain, centred to a tenth of its size, and is FRAME to a thousandth of its pixels, while
@@ -83,7 +103,7 @@ census_case() {
   start_saver "$scr" || return
   local first=1
   [[ " $values " != *" rendertobitmap=1 "* ]] || first=0
-  capture_frames "$period" "$frames" "$out/monitors-$name-%d.png" "$first"
+  capture_frames "$period" "$frames" "$out/monitors-$name-%d.png" "$first" "$area"
   xdotool key space
   end_saver "$name" 0
   for n in $(seq "$frames"); do
@@ -98,7 +118,7 @@ census_case() {
         "$(printf '%s/%s/frame-%06d.png' "$dir" "$size" $((n + 1)))"
       outside+=(-fill black -draw "rectangle $x,$y $((x + ${size%x*} - 1)),$((y + ${size#*x} - 1))")
     done
-    "${outside[@]}" "$dir/outside-$n.png"
+    "${outside[@]}" -crop "$area" +repage "$dir/outside-$n.png"
     read -r _ _ lit < <(count_pixels "$dir/outside-$n.png")
     echo "$name, frame $n: $lit pixels lit off the monitors"
     [ "$lit" -eq 0 ] || fail "$name, frame $n: $lit pixels lit off the monitors"

@@ -1,7 +1,7 @@
 # The saver window procedure, the screen saver library layer and the module itself, under
 # Wine. Included from tests/CMakeLists.txt in the Windows builds.
 veltrine_gtest(saver_window_test win32/saver_window_test.cpp win32/import_hook.cpp
-               win32/settings_key.cpp LIBS veltrine_saver_program)
+               win32/settings_key.cpp win32/test_deadline.cpp LIBS veltrine_saver_program)
 
 # The saver window on several monitors, the system's monitor list replaced by the test's.
 veltrine_gtest(monitors_test win32/monitors_test.cpp win32/import_hook.cpp
@@ -39,12 +39,16 @@ if(VELTRINE_NATIVE_BUILD)
                    ${CMAKE_CURRENT_BINARY_DIR}/frames_match_render)
   set_tests_properties(frames_match_render PROPERTIES TIMEOUT 120)
   # Two monitors of different sizes, one whole picture on each, in both rendering modes; on
-  # a nested X server with a prefix of its own.
+  # a nested X server with a prefix of its own. monitor-report tells the monitors that Wine
+  # shows Windows programs there.
+  add_executable(monitor-report win32/monitor_report.cpp)
+  veltrine_target_defaults(monitor-report)
   add_test(NAME monitors_screen
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/monitors_screen.sh
                    $<TARGET_FILE:VeltrineW32> ${VELTRINE_NATIVE_BUILD}
                    ${CMAKE_CURRENT_BINARY_DIR}/monitors_screen
-                   ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-monitors)
+                   ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-monitors
+                   $<TARGET_FILE:monitor-report>)
   set_tests_properties(monitors_screen PROPERTIES TIMEOUT 240)
 endif()
 

@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "tests/win32/import_hook.h"
 #include "tests/win32/settings_key.h"
+#include "tests/win32/test_deadline.h"
 
 namespace {
 
@@ -192,6 +193,9 @@ class SaverWindow : public ::testing::Test {
                             width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         return parent;
     }
+    // Each case takes well under a second; a full-screen window whose messages never come
+    // back must fail here, not hold the suite.
+    TestDeadline deadline{60};
     HWND window = nullptr;
     HWND parent = nullptr;
 };
