@@ -105,11 +105,17 @@ end_found() {
   return 0
 }
 on_exit end_found
-# wait_child PID SECONDS: prints the pid of the veltrine that PID or its children started.
+# wait_child PID SECONDS: prints the pid of the veltrine that PID or its children started and
+# that still runs. The settings GUI may end a preview it has just started (when its preview
+# window changes), and an ended one has no command line left to read.
 wait_child() {
   local child
   for _ in $(seq $(($2 * 10))); do
-    child=$(descendant_named "$1" veltrine) && { echo "$child"; return 0; }
+    if child=$(descendant_named "$1" veltrine) &&
+      [ -n "$(tr -d '\0' <"/proc/$child/cmdline" 2>/dev/null)" ]; then
+      echo "$child"
+      return 0
+    fi
     sleep 0.1
   done
   return 1
