@@ -27,13 +27,9 @@ for f in "$module" "$icon"; do
   [ -s "$f" ] || { echo "windows-msi: no file at $f" >&2; exit 1; }
 done
 command -v wixl >/dev/null || { echo "windows-msi: wixl not found; scripts/install-deps.sh installs it" >&2; exit 1; }
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  release_date=$(sed -nE 's/^set\(VELTRINE_RELEASE_DATE ([0-9]{4}-[0-9]{2}-[0-9]{2})\)$/\1/p' "$root/CMakeLists.txt")
-  if [ -z "$release_date" ] || ! SOURCE_DATE_EPOCH=$(date -u -d "$release_date 00:00:00" +%s); then
-    echo "windows-msi: no VELTRINE_RELEASE_DATE in $root/CMakeLists.txt; set SOURCE_DATE_EPOCH" >&2
-    exit 1
-  fi
-fi
+# shellcheck source=release-date.sh
+source "$root/scripts/release-date.sh"
+set_source_date windows-msi "$root" || exit 1
 manufacturer=$(sed -n 's/^Copyright \(([cC]) \)\{0,1\}[0-9, -]* //p' "$root/LICENSE" | head -n1)
 [ -n "$manufacturer" ] || { echo "windows-msi: LICENSE names no copyright holder" >&2; exit 1; }
 

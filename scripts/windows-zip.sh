@@ -16,13 +16,9 @@ outdir=$4
 for f in "$module32" "$module64"; do
   [ -s "$f" ] || { echo "windows-zip: no module at $f" >&2; exit 1; }
 done
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  release_date=$(sed -nE 's/^set\(VELTRINE_RELEASE_DATE ([0-9]{4}-[0-9]{2}-[0-9]{2})\)$/\1/p' "$root/CMakeLists.txt")
-  if [ -z "$release_date" ] || ! SOURCE_DATE_EPOCH=$(date -u -d "$release_date 00:00:00" +%s); then
-    echo "windows-zip: no VELTRINE_RELEASE_DATE in $root/CMakeLists.txt; set SOURCE_DATE_EPOCH" >&2
-    exit 1
-  fi
-fi
+# shellcheck source=release-date.sh
+source "$root/scripts/release-date.sh"
+set_source_date windows-zip "$root" || exit 1
 # Zip's dates start in 1980.
 [ "$SOURCE_DATE_EPOCH" -ge 315532800 ] || SOURCE_DATE_EPOCH=315532800
 

@@ -56,7 +56,7 @@ dates=$(unzip -Z -T "$work/dated/$name.zip" | awk '/^-/ { print $(NF-1) }' | sor
 # history such as a release tarball.
 tree=$work/tarball
 mkdir -p "$tree/scripts"
-cp "$zip_script" "$tree/scripts/"
+cp "$zip_script" "$src/scripts/release-date.sh" "$tree/scripts/"
 cp "$src/LICENSE" "$src/CMakeLists.txt" "$tree/"
 release=$(sed -nE 's/^set\(VELTRINE_RELEASE_DATE (.*)\)$/\1/p' "$src/CMakeLists.txt")
 (unset SOURCE_DATE_EPOCH && "$tree/scripts/windows-zip.sh" "$version" "$work/m32.scr" "$work/m64.scr" \
