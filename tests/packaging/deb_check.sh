@@ -71,7 +71,8 @@ grep -q '^  \* ' "$work/changelog" || fail "the change log lists no changes"
 # Debian's hardening, as hardening-check sees it. Stack clash protection shows only in a
 # function with a frame large enough to need probes, which the program may not have; the
 # marks of control-flow protection reach the program only when the C library's own start
-# files carry them too (Debian 12's do not), so there the compiler's flag has to do.
+# files carry them too (Debian 12's do not), so there the compiler's flag has to do. Newer
+# hardening-check asks for AArch64's branch protection whatever the program's machine.
 if [ "$hardened" != 1 ]; then
   echo "a build without hardening: hardening-check left out"
 elif command -v hardening-check >/dev/null; then
@@ -81,12 +82,15 @@ elif command -v hardening-check >/dev/null; then
   for f in Scrt1.o crti.o crtn.o; do
     readelf -n "$(gcc -print-file-name="$f")" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK' || start_files_marked=0
   done
+  aarch64=0
+  readelf -h "$program" | grep -q 'Machine:.*AArch64' && aarch64=1
   while IFS=: read -r check verdict; do
     check=${check# }
     case "$verdict" in
       " yes"*) ;;
       " unknown, no -fstack-clash-protection"*) [ "$check" = "Stack clash protection" ] || fail "hardening-check: $check:$verdict" ;;
       *) { [ "$check" = "Control flow integrity" ] && [ "$start_files_marked" -eq 0 ]; } ||
+        { [ "$check" = "Branch Protection" ] && [ "$aarch64" -eq 0 ]; } ||
         fail "hardening-check: $check:$verdict" ;;
     esac
   done < <(sed 1d "$work/hardening")

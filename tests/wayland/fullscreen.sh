@@ -10,8 +10,11 @@ spin=(-rotate-x -rotate-y -rotate-z)
 size=640x400
 
 # weston's screenshots need its debug protocols; its headless output draws with pixman.
-weston --backend=headless-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
-  --socket=wayland-5 --debug --idle-time=0 >"$work/weston.log" 2>&1 &
+# Without a panel: weston 14 places a fullscreen window below its panel.
+printf '[shell]\npanel-position=none\n' >"$work/weston.ini"
+weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman \
+  --width="${size%x*}" --height="${size#*x}" --socket=wayland-5 --debug --idle-time=0 \
+  >"$work/weston.log" 2>&1 &
 track "$!"
 for _ in $(seq 100); do [ -S "$runtime/wayland-5" ] && break; sleep 0.1; done
 [ -S "$runtime/wayland-5" ] || { cat "$work/weston.log"; echo "FAIL: weston did not start"; exit 1; }
