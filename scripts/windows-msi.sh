@@ -19,8 +19,14 @@ outdir=$5
 [[ "$version" =~ ^[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,5}$ ]] ||
   { echo "windows-msi: version '$version' is not MAJOR.MINOR.PATCH" >&2; exit 2; }
 case "$arch" in
-  x86) system_folder=SystemFolder win64=no component=2F6C1D0E-8A47-4B53-9E21-6D0B7C3A5F18 ;;
-  x64) system_folder=System64Folder win64=yes component=9A3E7B52-1C04-4D8F-B6A9-E05F2C81D473 ;;
+  x86)
+    system_folder=SystemFolder program_files=ProgramFilesFolder win64=no
+    component=2F6C1D0E-8A47-4B53-9E21-6D0B7C3A5F18 settings=6E1B9D47-3C52-4A0F-8D36-B4F2E0A7C915
+    ;;
+  x64)
+    system_folder=System64Folder program_files=ProgramFiles64Folder win64=yes
+    component=9A3E7B52-1C04-4D8F-B6A9-E05F2C81D473 settings=C47A2E90-5B1D-4F68-A3E2-7D09B6F15C84
+    ;;
   *) echo "windows-msi: architecture '$arch' is not x86 or x64" >&2; exit 2 ;;
 esac
 for f in "$module" "$icon"; do
@@ -51,7 +57,8 @@ name=VeltrineW32-$version-$arch.msi
 (cd "$stage" && wixl -a "$arch" -o "$name" \
   -D Version="$version" -D Platform="$arch" -D Manufacturer="$manufacturer" \
   -D ProductCode="$(guid_of "VeltrineW32 product $version $arch")" \
-  -D SystemFolder="$system_folder" -D Win64="$win64" -D ComponentGuid="$component" \
+  -D SystemFolder="$system_folder" -D ProgramFilesFolder="$program_files" -D Win64="$win64" \
+  -D ComponentGuid="$component" -D SettingsGuid="$settings" \
   -D Module=VeltrineW32.scr -D Icon=VeltrineW32.ico "$root/resources/installer.wxs")
 mkdir -p "$outdir"
 mv "$stage/$name" "$outdir/$name"

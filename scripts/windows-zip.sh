@@ -54,7 +54,9 @@ Installing with the installer: the release also has VeltrineW32-$version-x64.msi
 for 64-bit Windows and VeltrineW32-$version-x86.msi for 32-bit Windows. It asks
 for administrator rights, puts the right module into C:\\Windows\\System32 for
 every user, adds "VeltrineW32 settings" to the Start menu and VeltrineW32 to
-Apps & Features, and replaces an older version. Administrators can install and
+Apps & Features, and replaces an older version. The settings shortcut opens a
+copy of the module, C:\\Program Files\\VeltrineW32\\VeltrineW32.exe, since a
+shortcut to a .scr would start the screen saver. Administrators can install and
 remove it silently:
     msiexec /i VeltrineW32-$version-x64.msi /qn
     msiexec /x VeltrineW32-$version-x64.msi /qn

@@ -90,9 +90,17 @@ capture_frames() {
   done
 }
 
-# differing_pixels A.png B.png: how many pixels differ (both must have one size).
+# differing_pixels A.png B.png: how many pixels differ, or a message when the sizes differ.
+# Counted from the raw pixels: compare's AE changed with ImageMagick 7.1.2, which weighs
+# channels and prints a fraction and the normalised figure beside it.
 differing_pixels() {
-  { compare -metric AE "$1" "$2" null: >/dev/null; } 2>&1 || true
+  local size1 size2
+  size1=$(identify -format '%wx%h' "$1" 2>&1) || { echo "$size1"; return; }
+  size2=$(identify -format '%wx%h' "$2" 2>&1) || { echo "$size2"; return; }
+  [ "$size1" = "$size2" ] || { echo "the sizes differ: $size1 and $size2"; return; }
+  { cmp -l <(convert "$1" -alpha off -depth 8 rgb:-) <(convert "$2" -alpha off -depth 8 rgb:-) ||
+    true; } | awk '{ p = int(($1 - 1) / 3); if (NR == 1 || p != last) n++; last = p }
+                   END { print n + 0 }'
 }
 
 # lit_pixels PICTURE: how many pixels are not black.

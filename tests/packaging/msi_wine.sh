@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The 64-bit installer package under Wine, in a fresh 64-bit prefix of its own: a silent
-# install puts the module into system32 with one Apps & Features entry and a Start-menu
-# shortcut that opens the settings dialog; the installed module runs full screen and draws; a
-# package of a higher version replaces it, leaving one entry; an older package and the 32-bit
-# package refuse; a silent uninstall leaves no file behind and keeps the user's settings.
+# install puts the module into system32, and a copy into Program Files, with one Apps &
+# Features entry and a Start-menu shortcut that opens the settings dialog; the installed
+# module runs full screen and draws; a package of a higher version replaces it, leaving one
+# entry; an older package and the 32-bit package refuse; a silent uninstall leaves no file
+# behind and keeps the user's settings.
 # Usage: msi_wine.sh MSI MODULE ICON VERSION PREFIX SOURCE_DIR OUTPUT_DIR
 set -euo pipefail
 msi=$1
@@ -77,7 +78,14 @@ if [ -z "$product_icon" ] || ! cmp -s "$prefix/$icon_file" "$icon"; then
   fail "the product's icon ($product_icon) is not the package's"
 fi
 
-# The shortcut opens the settings dialog.
+settings_program="$prefix/drive_c/Program Files/VeltrineW32/VeltrineW32.exe"
+cmp -s "$settings_program" "$module" || fail "Program Files holds no copy of the module"
+
+# The shortcut opens the settings dialog, with the file type that Windows gives .scr files
+# (a fresh Wine prefix has none): opened through it, a .scr runs full screen.
+"$wine64" reg add 'HKCR\.scr' /ve /d scrfile /f >/dev/null 2>&1 || fail "reg add .scr failed"
+"$wine64" reg add 'HKCR\scrfile\shell\open\command' /ve /d '"%1" /S' /f >/dev/null 2>&1 ||
+  fail "reg add scrfile failed"
 shortcut=$(find "$prefix/drive_c" -name 'VeltrineW32 settings.lnk' | head -n1)
 if [ -z "$shortcut" ]; then
   fail "no Start-menu shortcut"

@@ -37,9 +37,8 @@ compare_case() {
   end_saver "$name" 0
   for n in $(seq "$frames"); do
     local same next
-    # compare's exit code says whether the pictures differ; the count is what matters here.
-    same=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" "$n")" null: 2>&1) || true
-    next=$(compare -metric AE "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" $((n + 1)))" null: 2>&1) || true
+    same=$(differing_pixels "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" "$n")")
+    next=$(differing_pixels "$dir/screen-$n.png" "$(printf '%s/frame-%06d.png' "$dir" $((n + 1)))")
     echo "$name, frame $n: $same differing pixels of $pixels ($(awk -v d="$same" -v p="$pixels" 'BEGIN { printf "%.3f", 100 * d / p }')%); against frame $((n + 1)): $next"
     if [ "$(lit_pixels "$dir/screen-$n.png")" -eq 0 ]; then
       fail "$name, frame $n: nothing drawn"
