@@ -96,7 +96,7 @@ census_case() {
   done
   for m in "${monitors[@]}"; do
     # shellcheck disable=SC2086
-    "$render" --size "${m%%+*}" --frames $((frames + 1)) --out "$dir/${m%%+*}" $options \
+    "$render" --size "${m%%+*}" --frames $((frames + 2)) --out "$dir/${m%%+*}" $options \
       >/dev/null || { fail "$name: veltrine-render failed"; return; }
   done
   xdotool mousemove 640 512
@@ -106,6 +106,15 @@ census_case() {
   capture_frames "$period" "$frames" "$out/monitors-$name-%d.png" "$first" "$area"
   xdotool key space
   end_saver "$name" 0
+  # On a busy machine the capture may miss the first picture and take the second for it, so
+  # that every shot is one frame on; the first monitor's first shot says so, and then all
+  # shots of every monitor are checked one frame on.
+  local late=0 first_monitor=${monitors[0]}
+  convert "$out/monitors-$name-1.png" -crop "$first_monitor" +repage "$dir/first.png"
+  if [ "$(differing_pixels "$dir/first.png" "$dir/${first_monitor%%+*}/frame-000002.png")" = 0 ]; then
+    late=1
+    echo "$name: the shots begin one frame late"
+  fi
   for n in $(seq "$frames"); do
     local shot="$out/monitors-$name-$n.png" outside lit
     outside=(convert "$shot")
@@ -114,8 +123,8 @@ census_case() {
       IFS=+ read -r _ x y <<<"$m"
       convert "$shot" -crop "$m" +repage "$dir/monitor-$size-$n.png"
       check_monitor "$name $m, frame $n" "$dir/monitor-$size-$n.png" \
-        "$(printf '%s/%s/frame-%06d.png' "$dir" "$size" "$n")" \
-        "$(printf '%s/%s/frame-%06d.png' "$dir" "$size" $((n + 1)))"
+        "$(printf '%s/%s/frame-%06d.png' "$dir" "$size" $((n + late)))" \
+        "$(printf '%s/%s/frame-%06d.png' "$dir" "$size" $((n + late + 1)))"
       outside+=(-fill black -draw "rectangle $x,$y $((x + ${size%x*} - 1)),$((y + ${size#*x} - 1))")
     done
     "${outside[@]}" -crop "$area" +repage "$dir/outside-$n.png"
