@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # veltrine -wayland on a headless sway with two outputs of different sizes, one of them at
 # scale 2: each output shows the off-screen renderer's frame of its size in pixels, the same
-# frame on both, and an output added while it runs gets the picture too. Stopped between two
-# frames (SIGSTOP, one frame a second), the outputs hold still for their screenshots, which
-# stay in the working directory as wayland-*.png for looking at.
+# frame on both; an output added while it runs gets the picture too, and one that goes away
+# and comes back gets it again. Stopped between two frames (SIGSTOP, one frame a second),
+# the outputs hold still for their screenshots, which stay in the working directory as
+# wayland-*.png for looking at.
 set -euo pipefail
 # shellcheck source=sway-lib.sh
 source "$(dirname "$0")/sway-lib.sh"
@@ -84,6 +85,18 @@ added=$(swaymsg -t get_outputs -p | awk '/^Output HEADLESS-3 / { found = 1 }
 wait_lit_output HEADLESS-3 || fail "the added output got no picture"
 sleep 1.2
 census added HEADLESS-1:1024x768 HEADLESS-2:1280x720 "HEADLESS-3:$added"
+
+# An output that goes away takes its surface along; the others draw on, and when it comes
+# back it gets a new surface and the picture again. (sway 1.10 removes a disabled output's
+# global; Debian 12's sway 1.7 keeps it, and the surface stays.)
+swaymsg output HEADLESS-3 disable >/dev/null
+sleep 1.2
+alive "$running" || fail "veltrine ended when an output went away"
+census removed HEADLESS-1:1024x768 HEADLESS-2:1280x720
+swaymsg output HEADLESS-3 enable >/dev/null
+wait_lit_output HEADLESS-3 || fail "the output that came back got no picture"
+sleep 1.2
+census back HEADLESS-1:1024x768 HEADLESS-2:1280x720 "HEADLESS-3:$added"
 alive "$running" || fail "veltrine ended while outputs changed"
 kill "$running"
 wait "$running" 2>/dev/null || true
