@@ -62,8 +62,9 @@ static Window CreateOwnWindow(GlxTarget* t, XVisualInfo* vi, const OwnGeometry& 
     if (g.mask & (WidthValue | HeightValue)) hints.flags |= USSize;
     if (g.mask & (XValue | YValue)) {
         hints.flags |= USPosition | PWinGravity;
-        hints.x = (g.mask & XNegative) ? DisplayWidth(d, vi->screen) - hints.width + g.x : g.x;
-        hints.y = (g.mask & YNegative) ? DisplayHeight(d, vi->screen) - hints.height + g.y : g.y;
+        hints.x = OwnWindowEdge(DisplayWidth(d, vi->screen), hints.width, g.x, g.mask & XNegative);
+        hints.y =
+            OwnWindowEdge(DisplayHeight(d, vi->screen), hints.height, g.y, g.mask & YNegative);
         const int fromRight = (g.mask & XNegative) != 0, fromBottom = (g.mask & YNegative) != 0;
         hints.win_gravity = fromBottom ? (fromRight ? SouthEastGravity : SouthWestGravity)
                                        : (fromRight ? NorthEastGravity : NorthWestGravity);

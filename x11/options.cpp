@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -203,6 +204,11 @@ static int IsXOnly(const char* name) {
     for (const char* x : kXOnlyOptions)
         if (std::strcmp(name, x) == 0) return 1;
     return 0;
+}
+
+int OwnWindowEdge(int screenSide, int windowSide, int offset, int fromFarEdge) {
+    const long edge = fromFarEdge ? static_cast<long>(screenSide) - windowSide + offset : offset;
+    return static_cast<int>(std::clamp<long>(edge, kMinWindowOffset, kMaxWindowOffset));
 }
 
 int ChoosesWayland(const FrontOptions& front, const char* waylandDisplay, const char* xDisplay) {

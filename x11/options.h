@@ -49,6 +49,11 @@ struct FrontOptions {
 // Writes the usage that -help prints, from the settings table.
 void FormatUsage(char* text, size_t size);
 
+// Where the own window's edge lies along one side of a screen of `screenSide` pixels, for a
+// window of `windowSide` pixels at the -geometry offset, counted from the far (right or
+// bottom) edge when `fromFarEdge` is set; kept inside the positions the X protocol carries.
+int OwnWindowEdge(int screenSide, int windowSide, int offset, int fromFarEdge);
+
 // Whether the program runs as a Wayland client: with -wayland, or by itself when
 // `waylandDisplay` (WAYLAND_DISPLAY) is set, `xDisplay` (DISPLAY) is not, and no option that
 // only X11 knows was given.

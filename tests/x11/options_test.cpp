@@ -359,4 +359,19 @@ TEST(X11Options, WaylandIsChosenByTheOptionOrByASessionWithoutX) {
     }
 }
 
+TEST(X11Options, OwnWindowEdgesStayWhereTheProtocolCanPlaceThem) {
+    struct Case {
+        int screenSide, windowSide, offset, fromFarEdge, edge;
+    } cases[] = {
+        {480, 160, 30, 0, 30},           {480, 100, -10, 1, 370},
+        {480, 1280, 0, 1, -800},         {480, 1000, -32768, 1, -32768},
+        {360, 32767, -32768, 1, -32768}, {480, 100, 32767, 0, 32767},
+        {40000, 100, 0, 1, 32767},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OwnWindowEdge(c.screenSide, c.windowSide, c.offset, c.fromFarEdge), c.edge)
+            << c.screenSide << " " << c.windowSide << " " << c.offset << " " << c.fromFarEdge;
+    }
+}
+
 } // namespace
