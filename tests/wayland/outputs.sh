@@ -33,7 +33,8 @@ frame_of() {
 # census NAME OUTPUT:WxH...: with veltrine stopped, each output's screenshot (wayland-NAME-
 # OUTPUT.png) has the output's size in pixels, holds grey outlines and coloured squares, and
 # is one of the renderer's frames of that size, the same frame on every output. A stop that
-# fell between two outputs' frames is taken again, twice at most.
+# fell between two outputs' frames is taken again, twice at most, a frame later: so is a frame
+# that one output missed because the compositor answered its last one late, as a busy one may.
 census() {
   local name=$1 entry output size shot frames
   shift
@@ -49,7 +50,7 @@ census() {
     done
     kill -CONT "$running"
     [ "$(printf '%s\n' "${frames[@]}" | sort -u | wc -l)" -eq 1 ] && break
-    sleep 0.4
+    sleep 1.1
   done
   local k=0
   for entry in "$@"; do
