@@ -165,24 +165,17 @@ static const GlContextOps kWindowOps = {
     .release = ReleaseEgl,
 };
 
-// Releases what was obtained so far and records why the creation failed.
-static int Fail(GlContext* c, GlFailure why) {
-    ReleaseGlContext(c);
-    c->failure = why;
-    return 0;
-}
-
 int CreateEglContext(const GlTarget& t, GlContext* c) {
     ReleaseGlContext(c);
     const int window = t.kind == GlTargetKind::kEglWindow;
     if (!window && (t.kind != GlTargetKind::kOffscreen || t.width < 1 || t.height < 1 ||
                     t.width > kMaxOffscreenSide || t.height > kMaxOffscreenSide))
-        return Fail(c, GlFailure::kBadTarget);
+        return FailGlContext(c, GlFailure::kBadTarget);
     const EGLDisplay d = OpenDisplay(t);
-    if (d == EGL_NO_DISPLAY) return Fail(c, GlFailure::kNoDisplay);
+    if (d == EGL_NO_DISPLAY) return FailGlContext(c, GlFailure::kNoDisplay);
     if (displayUse.users > 0 && displayUse.display != d) {
         eglTerminate(d);
-        return Fail(c, GlFailure::kBadTarget);
+        return FailGlContext(c, GlFailure::kBadTarget);
     }
     displayUse.display = d;
     ++displayUse.users;
@@ -193,7 +186,7 @@ int CreateEglContext(const GlTarget& t, GlContext* c) {
     c->height = t.height;
 
     const EGLConfig config = ChooseConfig(d, window);
-    if (!config) return Fail(c, GlFailure::kNoConfig);
+    if (!config) return FailGlContext(c, GlFailure::kNoConfig);
     if (window) {
         auto createSurface =
             Find<PFNEGLCREATEPLATFORMWINDOWSURFACEEXTPROC>("eglCreatePlatformWindowSurfaceEXT");
@@ -203,15 +196,15 @@ int CreateEglContext(const GlTarget& t, GlContext* c) {
         c->surface = eglCreatePbufferSurface(d, config, size);
         c->pixels = new (std::nothrow)
             uint8_t[static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4];
-        if (!c->pixels) return Fail(c, GlFailure::kBadTarget);
+        if (!c->pixels) return FailGlContext(c, GlFailure::kBadTarget);
     }
-    if (c->surface == EGL_NO_SURFACE) return Fail(c, GlFailure::kNoSurface);
-    if (!eglBindAPI(EGL_OPENGL_API)) return Fail(c, GlFailure::kNoContext);
+    if (c->surface == EGL_NO_SURFACE) return FailGlContext(c, GlFailure::kNoSurface);
+    if (!eglBindAPI(EGL_OPENGL_API)) return FailGlContext(c, GlFailure::kNoContext);
     // No version asked: EGL gives the highest of the compatibility profile, which keeps the
     // fixed-function pipeline the renderer draws with.
     c->context = eglCreateContext(d, config, EGL_NO_CONTEXT, nullptr);
-    if (c->context == EGL_NO_CONTEXT) return Fail(c, GlFailure::kNoContext);
-    if (!MakeEglCurrent(c)) return Fail(c, GlFailure::kNotCurrent);
+    if (c->context == EGL_NO_CONTEXT) return FailGlContext(c, GlFailure::kNoContext);
+    if (!MakeEglCurrent(c)) return FailGlContext(c, GlFailure::kNotCurrent);
     if (window) eglSwapInterval(d, t.syncSwaps ? 1 : 0);
     c->failure = GlFailure::kNone;
     return 1;

@@ -14,3 +14,9 @@ void ReleaseGlContext(GlContext* c) {
     if (c->ops) c->ops->release(c);
     *c = GlContext{};
 }
+
+int FailGlContext(GlContext* c, GlFailure why) {
+    ReleaseGlContext(c);
+    c->failure = why;
+    return 0;
+}

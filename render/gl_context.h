@@ -83,6 +83,9 @@ int PresentGlFrame(GlContext* c);
 // Releases whatever the context holds, making no context current if it was; safe to call
 // when nothing is held.
 void ReleaseGlContext(GlContext* c);
+// For the platforms' creation functions: releases what *c holds so far, records why the
+// creation failed and returns 0.
+int FailGlContext(GlContext* c, GlFailure why);
 // The four bytes (red, green, blue, alpha) of pixel (x, y) of an off-screen frame, with y
 // counted from the bottom.
 inline const uint8_t* GlPixel(const GlContext& c, int x, int y) {

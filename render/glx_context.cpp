@@ -115,23 +115,18 @@ static const GlContextOps kGlxOps = {
     .release = ReleaseGlx,
 };
 
-static int Fail(GlContext* c, GlFailure why) {
-    ReleaseGlContext(c);
-    c->failure = why;
-    return 0;
-}
-
 int CreateGlxContext(const GlTarget& t, GlContext* c) {
     ReleaseGlContext(c);
     Display* d = static_cast<Display*>(t.nativeDisplay);
     int errorBase = 0, eventBase = 0;
-    if (t.kind != GlTargetKind::kX11Window || !d) return Fail(c, GlFailure::kBadTarget);
-    if (!glXQueryExtension(d, &errorBase, &eventBase)) return Fail(c, GlFailure::kNoDisplay);
+    if (t.kind != GlTargetKind::kX11Window || !d) return FailGlContext(c, GlFailure::kBadTarget);
+    if (!glXQueryExtension(d, &errorBase, &eventBase))
+        return FailGlContext(c, GlFailure::kNoDisplay);
     XWindowAttributes a = {};
-    if (!XGetWindowAttributes(d, t.window, &a)) return Fail(c, GlFailure::kBadTarget);
+    if (!XGetWindowAttributes(d, t.window, &a)) return FailGlContext(c, GlFailure::kBadTarget);
     const GLXFBConfig config =
         ChooseConfig(d, XScreenNumberOfScreen(a.screen), XVisualIDFromVisual(a.visual));
-    if (!config) return Fail(c, GlFailure::kNoConfig);
+    if (!config) return FailGlContext(c, GlFailure::kNoConfig);
     c->ops = &kGlxOps;
     c->kind = t.kind;
     c->display = d;
@@ -139,8 +134,8 @@ int CreateGlxContext(const GlTarget& t, GlContext* c) {
     c->width = a.width;
     c->height = a.height;
     c->context = glXCreateNewContext(d, config, GLX_RGBA_TYPE, nullptr, True);
-    if (!c->context) return Fail(c, GlFailure::kNoContext);
-    if (!MakeGlxCurrent(c)) return Fail(c, GlFailure::kNotCurrent);
+    if (!c->context) return FailGlContext(c, GlFailure::kNoContext);
+    if (!MakeGlxCurrent(c)) return FailGlContext(c, GlFailure::kNotCurrent);
     if (t.syncSwaps) EnableVsync(d, t.window);
     c->failure = GlFailure::kNone;
     return 1;

@@ -2,10 +2,12 @@
 # Makes the Windows Installer package VeltrineW32-VERSION-ARCH.msi (ARCH x86 or x64) from the
 # module of that architecture and the icon, with wixl from resources/installer.wxs. It
 # installs the module as VeltrineW32.scr into the system folder for all users, with an Apps &
-# Features entry and a Start-menu shortcut to the settings dialog. The product code comes from
+# Features entry and a Start-menu shortcut that opens the settings dialog through a copy of
+# the module in Program Files (resources/installer.wxs says why). The product code comes from
 # the version and architecture, and the files enter the package dated SOURCE_DATE_EPOCH
-# (default: the release date, VELTRINE_RELEASE_DATE in CMakeLists.txt); two runs differ only in what wixl sets itself in the
-# summary information: the package code, new at every run, and the creation time.
+# (default: the release date, VELTRINE_RELEASE_DATE in CMakeLists.txt); two runs differ only
+# in what wixl sets itself in the summary information: the package code, new at every run,
+# and the creation time.
 # Usage: scripts/windows-msi.sh VERSION ARCH MODULE ICON OUT_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
