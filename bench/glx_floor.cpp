@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "x11/raster_threads.h"
+#include "veltrine/raster_threads.h"
 
 int OpenRootContext(const char* program, RootContext* c) {
     *c = RootContext{};

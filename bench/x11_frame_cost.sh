@@ -23,7 +23,7 @@ short_seconds=3
 long_seconds=9
 hz=$(getconf CLK_TCK)
 keeper=$native/tests/x11/x11-test-window
-for p in "$native/x11/veltrine" "$native/bench/glx-draw-table" "$native/bench/glx-clear-swap" \
+for p in "$native/veltrine/veltrine" "$native/bench/glx-draw-table" "$native/bench/glx-clear-swap" \
   "$keeper" "$scr"; do
   [ -e "$p" ] || { echo "x11_frame_cost: $p is missing; build native and win32 first" >&2; exit 2; }
 done
@@ -95,7 +95,7 @@ wine_cost() {
 programs=(veltrine table clear wine)
 measure() {
   case $1 in
-    veltrine) native_cost "$native/x11/veltrine" --root --count "$2" --frames FRAMES ;;
+    veltrine) native_cost "$native/veltrine/veltrine" --root --count "$2" --frames FRAMES ;;
     table) native_cost "$native/bench/glx-draw-table" FRAMES 15 "$2" ;;
     clear) native_cost "$native/bench/glx-clear-swap" FRAMES 15 ;;
     wine) wine_cost ;;

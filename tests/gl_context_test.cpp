@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/gl.h"
-#include "render/gl_context.h"
+#include "context/gl_context.h"
 
 namespace {
 

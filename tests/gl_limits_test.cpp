@@ -4,7 +4,7 @@
 
 #include "render/gl.h"
 #include "render/gl_limits.h"
-#include "render/gl_context.h"
+#include "context/gl_context.h"
 
 namespace {
 

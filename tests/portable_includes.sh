@@ -24,9 +24,6 @@ allowed_system() {
   case " $standard " in *" $2 "*) return 0 ;; esac
   case "$1:$2" in
     render/*:GL/gl.h) return 0 ;;
-    # The GL context module's platform files, each with its platform's headers.
-    render/egl_context.cpp:EGL/egl.h | render/egl_context.cpp:EGL/eglext.h) return 0 ;;
-    render/glx_context.cpp:X11/Xlib.h | render/glx_context.cpp:GL/glx.h) return 0 ;;
   esac
   return 1
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "render/gl.h"
-#include "render/gl_context.h"
+#include "context/gl_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "scene/signal.h"

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/gl_context.h"
+#include "context/gl_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/setting_options.h"
 #include "tools/png_file.h"
-#include "tools/standard_output.h"
+#include "veltrine/standard_output.h"
 #include "veltrine_version.h"
 
 // The usage line, from the settings table.

@@ -7,7 +7,7 @@
 
 #include "scene/scene.h"
 #include "settings/setting_options.h"
-#include "tools/standard_output.h"
+#include "veltrine/standard_output.h"
 #include "veltrine_version.h"
 
 static constexpr int kMaxRebuilds = 64;

@@ -2,7 +2,7 @@
 // context on it (render/gl_context.h), one per surface.
 #pragma once
 
-#include "render/gl_context.h"
+#include "context/gl_context.h"
 
 struct wl_display;
 struct wl_egl_window;

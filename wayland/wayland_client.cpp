@@ -10,7 +10,7 @@
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "wayland/layer_shell.h"
-#include "x11/raster_threads.h"
+#include "veltrine/raster_threads.h"
 #include "xdg-shell-client-protocol.h"
 
 WaylandClient waylandClient = {};

@@ -12,21 +12,18 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "render/fps_overlay.h"
 #include "render/gl.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
+#include "veltrine/clock.h"
+#include "veltrine/frame_pacer.h"
+#include "veltrine/stop_signals.h"
 #include "wayland/wayland_client.h"
-#include "x11/fps_overlay.h"
 
 // How long a frame waits for a surface's callback before it goes on without that surface.
 constexpr double kCallbackPatience = 0.25;
-
-static double ReadClock(clockid_t clock) {
-    timespec t = {};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 static void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
     wl_callback_destroy(callback);
@@ -62,7 +59,7 @@ static SurfaceCensus TakeCensus(double now) {
 
 // One frame on every surface that can show it: the scene advances once, and each surface
 // gets the picture of its own size at the same spin.
-static int PresentFrame(const FrontOptions& front, double now) {
+static int DrawWaylandFrame(const FrontOptions& front, double now) {
     WaylandClient& c = waylandClient;
     int fitted = 0;
     for (WaylandSurface& s : c.surfaces) {
@@ -133,7 +130,7 @@ static int Lost() {
 
 // Waits for the compositor's events until `timeout` (null: no limit) or a stop signal, and
 // reads them; returns 0 when the connection is gone.
-static int WaitForEvents(const timespec* timeout, const sigset_t& waitMask) {
+static int WaitForEvents(const timespec* timeout) {
     wl_display* d = waylandClient.display;
     while (wl_display_prepare_read(d) != 0)
         if (wl_display_dispatch_pending(d) < 0) return 0;
@@ -146,7 +143,7 @@ static int WaitForEvents(const timespec* timeout, const sigset_t& waitMask) {
         }
         fd.events |= POLLOUT;
     }
-    const int n = ppoll(&fd, 1, timeout, &waitMask);
+    const int n = ppoll(&fd, 1, timeout, &stopSignals.waitMask);
     if (n < 0 && errno != EINTR) {
         wl_display_cancel_read(d);
         std::perror("veltrine: ppoll");
@@ -158,25 +155,22 @@ static int WaitForEvents(const timespec* timeout, const sigset_t& waitMask) {
     return 1;
 }
 
-int RunWaylandFrames(const FrontOptions& front, const sigset_t& waitMask,
-                     volatile sig_atomic_t* stopSignal) {
+int RunWaylandFrames(const FrontOptions& front) {
     WaylandClient& c = waylandClient;
-    const double period = settings.delay / 1000.0;
-    double next = ReadClock(CLOCK_MONOTONIC);
+    FramePacer pacer = {};
+    StartFramePacer(&pacer, settings.delay / 1000.0);
     long drawn = 0;
-    while (!*stopSignal) {
+    while (!stopSignals.arrived) {
         if (wl_display_dispatch_pending(c.display) < 0) return Lost();
         if (c.inputSeen || c.closed) return 0;
         double now = ReadClock(CLOCK_MONOTONIC);
         SurfaceCensus census = TakeCensus(now);
-        if (census.ready && !census.waiting && now >= next) {
-            if (PresentFrame(front, now)) {
+        // A frame waits until every surface that showed the last one has answered.
+        if (census.ready && !census.waiting && TakeDueFrame(&pacer, now)) {
+            if (DrawWaylandFrame(front, now)) {
                 if (wl_display_get_error(c.display)) return Lost();
                 if (front.frames && ++drawn >= front.frames) return 0;
-                // A late frame moves the timer on instead of bringing a burst of frames.
-                next += period;
                 now = ReadClock(CLOCK_MONOTONIC);
-                if (next < now) next = now;
                 census = TakeCensus(now);
             } else {
                 // Surfaces that cannot be drawn on wait for the compositor's next word.
@@ -185,15 +179,13 @@ int RunWaylandFrames(const FrontOptions& front, const sigset_t& waitMask,
         }
         // The wait is also where stop signals arrive, so it comes after every frame.
         const int idle = !census.ready && !census.waiting;
-        double until = next;
-        if (census.waiting && census.waitUntil > until) until = census.waitUntil;
-        const double left = until > now ? until - now : 0.0;
-        timespec wait = {};
-        wait.tv_sec = static_cast<time_t>(left);
-        wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
-        if (!WaitForEvents(idle ? nullptr : &wait, waitMask)) return Lost();
-        // While no surface can show a frame the animation stands still; it goes on from now.
-        if (idle) next = ReadClock(CLOCK_MONOTONIC);
+        double left = TimeUntilDue(pacer, now);
+        if (census.waiting && census.waitUntil - now > left) left = census.waitUntil - now;
+        const timespec wait = SplitSeconds(left);
+        if (!WaitForEvents(idle ? nullptr : &wait)) return Lost();
+        // While no surface can show a frame the animation stands still; it goes on from the
+        // next chance.
+        if (idle) RestartFramePacer(&pacer);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
-// The saver's frame timer on the display's refresh: at each refresh the model advances
-// once if a `delay` period has come due, and a late frame moves the timer on instead of
-// bringing a burst of frames after it. The state is one typed array holding the time the
+// The saver's frame timer on the display's refresh, the page's copy of veltrine's
+// (veltrine/frame_pacer.h), tested against the same table of cases: at each refresh the model
+// advances once if a `delay` period has come due, and a late frame moves the timer on instead
+// of bringing a burst of frames after it. The state is one typed array holding the time the
 // next frame is due, so a refresh makes no new number object.
 
 // How early a refresh may take a frame that is due. The refresh's time stamps jitter; a

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "x11/raster_threads.h"
+#include "veltrine/raster_threads.h"
 #include "x11/visual_choice.h"
 
 GlxTarget glxTarget = {};

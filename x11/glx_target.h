@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "render/gl_context.h"
-#include "x11/options.h"
+#include "context/gl_context.h"
+#include "veltrine/options.h"
 
 // Default size of the program's own window.
 constexpr int kOwnWindowWidth = 1280;

@@ -5,7 +5,7 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
-MonitorList monitorList = {};
+X11Monitors x11Monitors = {};
 
 // The heads of the screen, in root window coordinates; returns their number.
 static int QueryHeads(Display* d, MonitorRect* heads) {
@@ -21,7 +21,7 @@ static int QueryHeads(Display* d, MonitorRect* heads) {
 }
 
 void FindMonitors(Display* d, Window target, int width, int height) {
-    MonitorList& list = monitorList;
+    X11Monitors& list = x11Monitors;
     MonitorRect heads[kMaxMonitors];
     int n = 0;
     if (target == DefaultRootWindow(d)) {
@@ -36,7 +36,7 @@ void FindMonitors(Display* d, Window target, int width, int height) {
 }
 
 int TakeMonitorChange(XEvent* e) {
-    if (!monitorList.randrEventBase || e->type != monitorList.randrEventBase + RRScreenChangeNotify)
+    if (!x11Monitors.randrEventBase || e->type != x11Monitors.randrEventBase + RRScreenChangeNotify)
         return 0;
     XRRUpdateConfiguration(e);
     return 1;

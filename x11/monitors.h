@@ -8,15 +8,15 @@
 #include "render/renderer.h"
 
 // The rectangles of the target window that get a picture each.
-struct MonitorList {
+struct X11Monitors {
     MonitorRect rects[kMaxMonitors];
     int count;
     int randrEventBase; // RandR's first event code once its events are selected, else 0
 };
 
-extern MonitorList monitorList;
+extern X11Monitors x11Monitors;
 
-// Fills monitorList for the target window of width x height. Only the root window spans
+// Fills x11Monitors for the target window of width x height. Only the root window spans
 // several monitors; any other window, such as those XScreenSaver's daemon makes, one per
 // monitor, is one picture, as is a root window where the server reports no heads.
 void FindMonitors(Display* d, Window target, int width, int height);

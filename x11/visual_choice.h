@@ -5,7 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "x11/options.h"
+#include "veltrine/options.h"
 
 // The deepest visual of the screen that matches the request and on which OpenGL draws RGBA
 // with double buffering (free it with XFree); null when there is none. Not for kBestGl,

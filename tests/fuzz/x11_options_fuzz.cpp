@@ -9,7 +9,7 @@
 
 #include "settings/settings_table.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "x11/options.h"
+#include "veltrine/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in = {data, size};

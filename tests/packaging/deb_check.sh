@@ -49,9 +49,11 @@ program=$work/x/usr/libexec/xscreensaver/veltrine
 stripped "$program" || fail "the packaged program is not stripped"
 cmp -s "$work/x/usr/share/xscreensaver/config/veltrine.xml" "$src/x11/veltrine.xml" ||
   fail "the settings description differs from x11/veltrine.xml"
-for page in man6/veltrine.6x man1/veltrine-add-to-xscreensaver.1; do
-  zcat "$work/x/usr/share/man/$page.gz" | cmp -s - "$src/x11/$(basename "$page")" ||
-    fail "the manual page $page differs from x11/$(basename "$page")"
+for page in man6/veltrine.6x:veltrine man1/veltrine-add-to-xscreensaver.1:x11; do
+  folder=${page#*:}
+  page=${page%:*}
+  zcat "$work/x/usr/share/man/$page.gz" | cmp -s - "$src/$folder/$(basename "$page")" ||
+    fail "the manual page $page differs from $folder/$(basename "$page")"
 done
 cmp -s "$work/x/usr/bin/veltrine-add-to-xscreensaver" "$src/x11/veltrine-add-to-xscreensaver.sh" ||
   fail "veltrine-add-to-xscreensaver differs from x11/veltrine-add-to-xscreensaver.sh"

@@ -1,8 +1,10 @@
-// The page's frame pace on made-up refresh times: which refreshes take a frame at a given
-// delay and refresh rate, with jitter and stalls, against the saver's rules: one frame per
-// delay period at most one per refresh, and no burst after a late frame.
+// The page's frame pace on made-up refresh times: the table of cases that veltrine's pacer is
+// tested with, and which refreshes take a frame at a given delay and refresh rate, with jitter
+// and stalls, against the saver's rules: one frame per delay period at most one per refresh,
+// and no burst after a late frame.
 // Usage: node pacing_test.mjs
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { createPace, frameDue, kSlackMs, restartPace } from '../../web/pacing.mjs';
 
@@ -45,8 +47,9 @@ const kCases = [
     hz: 60, seconds: 4, stalls: [[1000, 2000]] }, 100,
   (frames) => {
     const after = frames.filter((t) => t >= 3000 && t < 3100);
-    assert.ok(after.length <= 2, `${after.length} frames in the 100 ms after the stall`);
-    assert.ok(frames.filter((t) => t >= 3100 && t < 3900).length <= 8);
+    assert.ok(after.length >= 1 && after.length <= 2, `${after.length} frames in the 100 ms after the stall`);
+    const paced = frames.filter((t) => t >= 3100 && t < 3900).length;
+    assert.ok(paced >= 7 && paced <= 8, `${paced} frames in the 800 ms after that`);
   }],
 ];
 
@@ -71,4 +74,28 @@ test('a restart takes the first refresh, whenever the last frame was', () => {
   assert.ok(frameDue(pace, 560, 100));
   assert.ok(!frameDue(pace, 600, 100));
   assert.ok(frameDue(pace, 660, 100));
+});
+
+// The shared table: `name | delay | steps`, a step a time in ms with F or -, or R.
+const kTable = readFileSync(new URL('../frame_pacer_cases.txt', import.meta.url), 'utf8')
+  .split('\n')
+  .filter((line) => line.trim() && !line.startsWith('#'))
+  .map((line) => {
+    const [name, delay, steps] = line.split('|').map((field) => field.trim());
+    return { name, delay: Number(delay), steps: steps.split(',').map((step) => step.trim().split(' ')) };
+  });
+
+test('the pacer\'s table of cases', () => {
+  assert.ok(kTable.length > 0);
+  for (const { name, delay, steps } of kTable) {
+    const pace = createPace();
+    restartPace(pace);
+    for (const [time, mark] of steps) {
+      if (time === 'R') {
+        restartPace(pace);
+        continue;
+      }
+      assert.equal(frameDue(pace, Number(time), delay), mark === 'F', `${name}, at ${time}`);
+    }
+  }
 });

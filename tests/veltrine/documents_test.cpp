@@ -13,7 +13,7 @@
 #include "settings/setting_options.h"
 #include "settings/settings_table.h"
 #include "veltrine_version.h"
-#include "x11/options.h"
+#include "veltrine/options.h"
 
 namespace {
 
@@ -25,11 +25,11 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string Xml() {
-    return ReadFile(VELTRINE_X11_DIR "/veltrine.xml");
+    return ReadFile(VELTRINE_SOURCE_DIR "/x11/veltrine.xml");
 }
 
 std::string ManPage() {
-    return ReadFile(VELTRINE_X11_DIR "/veltrine.6x");
+    return ReadFile(VELTRINE_SOURCE_DIR "/veltrine/veltrine.6x");
 }
 
 // What veltrine makes of a command line (without the program name).
@@ -303,7 +303,7 @@ TEST(X11Documents, EveryDocumentWritesOptionsWithOneDash) {
         EXPECT_TRUE(w.compare(dash, 6, "--help") == 0 || w.compare(dash, 9, "--version") == 0)
             << "--help writes " << w;
     }
-    const std::string readme = ReadFile(VELTRINE_X11_DIR "/../README.md");
+    const std::string readme = ReadFile(VELTRINE_SOURCE_DIR "/README.md");
     ASSERT_FALSE(readme.empty());
     EXPECT_NE(readme.find("GL: veltrine -root"), std::string::npos);
     EXPECT_EQ(readme.find("veltrine --"), std::string::npos);

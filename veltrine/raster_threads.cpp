@@ -5,7 +5,7 @@
 // thread adds processor time of its own. Beyond four threads a frame hardly got shorter (the
 // clear and the copy to the screen are bound by memory, not by the processors), so no more
 // are taken.
-#include "x11/raster_threads.h"
+#include "veltrine/raster_threads.h"
 
 #include <unistd.h>
 

@@ -86,6 +86,22 @@ void ReleaseGlContext(GlContext* c);
 // For the platforms' creation functions: releases what *c holds so far, records why the
 // creation failed and returns 0.
 int FailGlContext(GlContext* c, GlFailure why);
+// Whether the space-separated list `extensions` (may be null) names `name`.
+int HasGlExtension(const char* extensions, const char* name);
+// The index of the cheapest of `count` configurations, where cost(i) is a configuration's
+// cost and a negative cost rules it out; the first of equal costs wins. -1 when none is left.
+template <typename Cost> int CheapestGlConfig(int count, Cost cost) {
+    int best = -1;
+    long bestCost = 0;
+    for (int i = 0; i < count; ++i) {
+        const long c = cost(i);
+        if (c >= 0 && (best < 0 || c < bestCost)) {
+            best = i;
+            bestCost = c;
+        }
+    }
+    return best;
+}
 // The four bytes (red, green, blue, alpha) of pixel (x, y) of an off-screen frame, with y
 // counted from the bottom.
 inline const uint8_t* GlPixel(const GlContext& c, int x, int y) {

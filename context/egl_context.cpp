@@ -4,11 +4,10 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <cstring>
 #include <new>
 
 #include "render/gl.h"
-#include "render/gl_context.h"
+#include "context/gl_context.h"
 
 // The process's EGL display and how many contexts use it. EGL hands out one display per
 // native display and platform, and terminating it ends every context on it, so only the
@@ -22,15 +21,6 @@ struct EglDisplayUse {
 
 static EglDisplayUse displayUse = {EGL_NO_DISPLAY, 0};
 
-// Whether the space-separated list `extensions` names `name`.
-static int HasExtension(const char* extensions, const char* name) {
-    if (!extensions) return 0;
-    const size_t n = std::strlen(name);
-    for (const char* p = std::strstr(extensions, name); p; p = std::strstr(p + n, name))
-        if ((p == extensions || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return 1;
-    return 0;
-}
-
 template <typename Function> static Function Find(const char* name) {
     return reinterpret_cast<Function>(eglGetProcAddress(name));
 }
@@ -38,8 +28,8 @@ template <typename Function> static Function Find(const char* name) {
 // The first device that is not Mesa's software one, or EGL_NO_DEVICE_EXT.
 static EGLDeviceEXT FindHardwareDevice() {
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!HasExtension(client, "EGL_EXT_device_enumeration") ||
-        !HasExtension(client, "EGL_EXT_device_query"))
+    if (!HasGlExtension(client, "EGL_EXT_device_enumeration") ||
+        !HasGlExtension(client, "EGL_EXT_device_query"))
         return EGL_NO_DEVICE_EXT;
     auto queryDevices = Find<PFNEGLQUERYDEVICESEXTPROC>("eglQueryDevicesEXT");
     auto queryString = Find<PFNEGLQUERYDEVICESTRINGEXTPROC>("eglQueryDeviceStringEXT");
@@ -48,7 +38,7 @@ static EGLDeviceEXT FindHardwareDevice() {
     EGLint n = 0;
     if (!queryDevices(16, devices, &n)) return EGL_NO_DEVICE_EXT;
     for (EGLint i = 0; i < n; ++i)
-        if (!HasExtension(queryString(devices[i], EGL_EXTENSIONS), "EGL_MESA_device_software"))
+        if (!HasGlExtension(queryString(devices[i], EGL_EXTENSIONS), "EGL_MESA_device_software"))
             return devices[i];
     return EGL_NO_DEVICE_EXT;
 }
@@ -58,15 +48,15 @@ static EGLDeviceEXT FindHardwareDevice() {
 static EGLDisplay OpenDisplay(const GlTarget& t) {
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     auto getDisplay = Find<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
-    if (!HasExtension(client, "EGL_EXT_platform_base") || !getDisplay) return EGL_NO_DISPLAY;
+    if (!HasGlExtension(client, "EGL_EXT_platform_base") || !getDisplay) return EGL_NO_DISPLAY;
     EGLDisplay d = EGL_NO_DISPLAY;
     if (t.kind == GlTargetKind::kEglWindow) {
         d = getDisplay(t.eglPlatform, t.nativeDisplay, nullptr);
     } else if (t.hardware) {
         const EGLDeviceEXT device = FindHardwareDevice();
-        if (device != EGL_NO_DEVICE_EXT && HasExtension(client, "EGL_EXT_platform_device"))
+        if (device != EGL_NO_DEVICE_EXT && HasGlExtension(client, "EGL_EXT_platform_device"))
             d = getDisplay(EGL_PLATFORM_DEVICE_EXT, device, nullptr);
-    } else if (HasExtension(client, "EGL_MESA_platform_surfaceless")) {
+    } else if (HasGlExtension(client, "EGL_MESA_platform_surfaceless")) {
         d = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     }
     if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr)) return EGL_NO_DISPLAY;
@@ -108,16 +98,8 @@ static EGLConfig ChooseConfig(EGLDisplay d, int window) {
     EGLConfig configs[64];
     EGLint n = 0;
     if (!eglChooseConfig(d, wanted, configs, 64, &n)) return nullptr;
-    EGLConfig best = nullptr;
-    long bestCost = 0;
-    for (EGLint i = 0; i < n; ++i) {
-        const long cost = ConfigCost(d, configs[i], window);
-        if (!best || cost < bestCost) {
-            best = configs[i];
-            bestCost = cost;
-        }
-    }
-    return best;
+    const int best = CheapestGlConfig(n, [&](int i) { return ConfigCost(d, configs[i], window); });
+    return best < 0 ? nullptr : configs[best];
 }
 
 static int MakeEglCurrent(GlContext* c) {

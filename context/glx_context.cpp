@@ -4,20 +4,12 @@
 
 #include <GL/glx.h>
 
-#include <cstring>
-
-#include "render/gl_context.h"
+#include "context/gl_context.h"
 
 // Sets a swap interval of one frame through whichever of the three extensions is offered.
 static void EnableVsync(Display* d, Window w) {
     const char* extensions = glXQueryExtensionsString(d, DefaultScreen(d));
-    if (!extensions) return;
-    auto has = [extensions](const char* name) {
-        const size_t n = std::strlen(name);
-        for (const char* p = std::strstr(extensions, name); p; p = std::strstr(p + n, name))
-            if ((p == extensions || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return 1;
-        return 0;
-    };
+    auto has = [extensions](const char* name) { return HasGlExtension(extensions, name); };
     auto find = [](const char* name) {
         return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
     };
@@ -61,24 +53,19 @@ static GLXFBConfig ChooseConfig(Display* d, int screen, VisualID visual) {
     int n = 0;
     GLXFBConfig* configs = glXGetFBConfigs(d, screen, &n);
     if (!configs) return nullptr;
-    GLXFBConfig best = nullptr;
-    long bestCost = 0;
-    for (int i = 0; i < n; ++i) {
+    const int best = CheapestGlConfig(n, [&](int i) -> long {
         int id = 0, render = 0, drawable = 0, doubled = 0;
         glXGetFBConfigAttrib(d, configs[i], GLX_VISUAL_ID, &id);
         glXGetFBConfigAttrib(d, configs[i], GLX_RENDER_TYPE, &render);
         glXGetFBConfigAttrib(d, configs[i], GLX_DRAWABLE_TYPE, &drawable);
         glXGetFBConfigAttrib(d, configs[i], GLX_DOUBLEBUFFER, &doubled);
-        if (!id || !(render & GLX_RGBA_BIT) || !(drawable & GLX_WINDOW_BIT)) continue;
-        if (visual ? static_cast<VisualID>(id) != visual : !doubled) continue;
-        const long cost = ConfigCost(d, configs[i]);
-        if (!best || cost < bestCost) {
-            best = configs[i];
-            bestCost = cost;
-        }
-    }
+        if (!id || !(render & GLX_RGBA_BIT) || !(drawable & GLX_WINDOW_BIT)) return -1;
+        if (visual ? static_cast<VisualID>(id) != visual : !doubled) return -1;
+        return ConfigCost(d, configs[i]);
+    });
+    const GLXFBConfig config = best < 0 ? nullptr : configs[best];
     XFree(configs);
-    return best;
+    return config;
 }
 
 unsigned long ChooseGlxVisual(void* display, int screen, unsigned long visual) {

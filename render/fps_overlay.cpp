@@ -1,5 +1,5 @@
 // The --fps overlay, with a small built-in font so that it needs no X fonts.
-#include "x11/fps_overlay.h"
+#include "render/fps_overlay.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Command-line options of the X11 program: XScreenSaver's standard options and the settings,
 // read as every program of the project reads them (settings/setting_options.h), in
 // XScreenSaver's form.
-#include "x11/options.h"
+#include "veltrine/options.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "x11/raster_threads.h"
+#include "veltrine/raster_threads.h"
 
 namespace {
 

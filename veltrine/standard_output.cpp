@@ -1,5 +1,5 @@
 // Standard output flushed with its write errors reported, for the tools and the X11 program.
-#include "tools/standard_output.h"
+#include "veltrine/standard_output.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "settings/settings_table.h"
-#include "x11/options.h"
+#include "veltrine/options.h"
 
 namespace {
 

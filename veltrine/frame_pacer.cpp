@@ -1,0 +1,33 @@
+// The frame timer's rules, on clock readings passed in, so that made-up clocks can test them.
+#include "veltrine/frame_pacer.h"
+
+#include <cmath>
+
+void StartFramePacer(FramePacer* p, double period) {
+    p->period = period;
+    RestartFramePacer(p);
+}
+
+void RestartFramePacer(FramePacer* p) {
+    p->due = -INFINITY;
+}
+
+int TakeDueFrame(FramePacer* p, double now) {
+    if (now < p->due) return 0;
+    if (std::isinf(p->due))
+        p->due = now + p->period;
+    else
+        p->due = std::fmax(p->due + p->period, now);
+    return 1;
+}
+
+double TimeUntilDue(const FramePacer& p, double now) {
+    return p.due > now ? p.due - now : 0.0;
+}
+
+std::timespec SplitSeconds(double seconds) {
+    std::timespec t = {};
+    t.tv_sec = static_cast<std::time_t>(seconds);
+    t.tv_nsec = static_cast<long>((seconds - static_cast<double>(t.tv_sec)) * 1e9);
+    return t;
+}
