@@ -3,22 +3,21 @@
 
 #include <cmath>
 
-void StartFramePacer(FramePacer* p, double period) {
+void StartFramePacer(FramePacer* p, double period, double now) {
     p->period = period;
-    RestartFramePacer(p);
+    RestartFramePacer(p, now);
 }
 
-void RestartFramePacer(FramePacer* p) {
-    p->due = -INFINITY;
+void RestartFramePacer(FramePacer* p, double now) {
+    p->due = now;
 }
 
-int TakeDueFrame(FramePacer* p, double now) {
-    if (now < p->due) return 0;
-    if (std::isinf(p->due))
-        p->due = now + p->period;
-    else
-        p->due = std::fmax(p->due + p->period, now);
-    return 1;
+int FrameDue(const FramePacer& p, double now) {
+    return now >= p.due;
+}
+
+void FrameShown(FramePacer* p, double now) {
+    p->due = std::fmax(p->due + p->period, now);
 }
 
 double TimeUntilDue(const FramePacer& p, double now) {

@@ -9,16 +9,19 @@
 
 struct FramePacer {
     double period; // in the unit of the clock readings given to it
-    double due;    // when the next frame is due; -infinity: at the first chance
+    double due;    // when the next frame is due
 };
 
-// A pacer of `period` whose first frame is due at the first chance.
-void StartFramePacer(FramePacer* p, double period);
-// After a wait in which nothing could be shown: the first chance takes a frame.
-void RestartFramePacer(FramePacer* p);
-// Whether a frame is due at `now`; if so, it is taken: the next is due a period on, or at
-// `now` when that is already past.
-int TakeDueFrame(FramePacer* p, double now);
+// A pacer of `period` whose first frame is due at `now`.
+void StartFramePacer(FramePacer* p, double period, double now);
+// After a wait in which nothing could be shown: a frame is due at `now`, and the periods
+// count from there.
+void RestartFramePacer(FramePacer* p, double now);
+// Whether a frame is due at `now`.
+int FrameDue(const FramePacer& p, double now);
+// A frame that was due is shown, at `now` after drawing it: the next is due a period after
+// this one was, or at once when that is already past, which a frame that took long makes so.
+void FrameShown(FramePacer* p, double now);
 // How long from `now` until the next frame is due; 0 when it already is.
 double TimeUntilDue(const FramePacer& p, double now);
 // `seconds` (0 or more) as the timespec that a wait takes.

@@ -1,41 +1,58 @@
-// The stop signals' handler only records the signal; the loop that waits sees it and ends.
+// The stop signals' handler records a signal that ends a wait, and otherwise ends the process.
 #include "veltrine/stop_signals.h"
+
+#include <cerrno>
 
 StopSignals stopSignals = {};
 
+// The default disposition back and the signal raised again; from a handler it arrives once the
+// handler returns.
+static void DieBy(int signal) {
+    struct sigaction a = {};
+    a.sa_handler = SIG_DFL;
+    sigemptyset(&a.sa_mask);
+    sigaction(signal, &a, nullptr);
+    raise(signal);
+}
+
+static const int kStops[] = {SIGTERM, SIGINT, SIGHUP};
+
 static void OnStopSignal(int signal) {
-    stopSignals.arrived = signal;
+    if (stopSignals.waiting)
+        stopSignals.arrived = signal;
+    else
+        DieBy(signal);
 }
 
 void CatchStopSignals() {
     struct sigaction a = {};
     a.sa_handler = OnStopSignal;
     sigemptyset(&a.sa_mask);
-    const int stops[] = {SIGTERM, SIGINT, SIGHUP};
-    sigset_t blocked, previous;
-    sigemptyset(&blocked);
-    for (const int s : stops) {
+    sigemptyset(&stopSignals.stops);
+    for (const int s : kStops) {
+        struct sigaction before = {};
+        if (s == SIGHUP && sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         sigaction(s, &a, nullptr);
-        sigaddset(&blocked, s);
+        sigaddset(&stopSignals.stops, s);
     }
-    sigprocmask(SIG_BLOCK, &blocked, &previous);
-    for (const int s : stops)
-        sigdelset(&previous, s);
-    stopSignals.waitMask = previous;
+    sigprocmask(SIG_UNBLOCK, &stopSignals.stops, &stopSignals.waitMask);
+    for (const int s : kStops)
+        if (sigismember(&stopSignals.stops, s)) sigdelset(&stopSignals.waitMask, s);
 }
 
-// The default disposition back, the signal unblocked and raised again, so that whoever
-// started the program sees which signal ended it.
+int WaitOrStop(pollfd* fd, const timespec* timeout) {
+    sigprocmask(SIG_BLOCK, &stopSignals.stops, nullptr);
+    stopSignals.waiting = 1;
+    const int n = ppoll(fd, 1, timeout, &stopSignals.waitMask);
+    const int error = errno;
+    // A signal that comes before the flag is down still only ends the loop.
+    sigprocmask(SIG_UNBLOCK, &stopSignals.stops, nullptr);
+    stopSignals.waiting = 0;
+    errno = error;
+    return n;
+}
+
 void DieByStopSignal() {
-    const int s = stopSignals.arrived;
-    if (!s) return;
-    struct sigaction a = {};
-    a.sa_handler = SIG_DFL;
-    sigemptyset(&a.sa_mask);
-    sigaction(s, &a, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, s);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(s);
+    if (stopSignals.arrived) DieBy(stopSignals.arrived);
 }

@@ -143,7 +143,7 @@ static int WaitForEvents(const timespec* timeout) {
         }
         fd.events |= POLLOUT;
     }
-    const int n = ppoll(&fd, 1, timeout, &stopSignals.waitMask);
+    const int n = WaitOrStop(&fd, timeout);
     if (n < 0 && errno != EINTR) {
         wl_display_cancel_read(d);
         std::perror("veltrine: ppoll");
@@ -158,7 +158,7 @@ static int WaitForEvents(const timespec* timeout) {
 int RunWaylandFrames(const FrontOptions& front) {
     WaylandClient& c = waylandClient;
     FramePacer pacer = {};
-    StartFramePacer(&pacer, settings.delay / 1000.0);
+    StartFramePacer(&pacer, settings.delay / 1000.0, ReadClock(CLOCK_MONOTONIC));
     long drawn = 0;
     while (!stopSignals.arrived) {
         if (wl_display_dispatch_pending(c.display) < 0) return Lost();
@@ -166,11 +166,12 @@ int RunWaylandFrames(const FrontOptions& front) {
         double now = ReadClock(CLOCK_MONOTONIC);
         SurfaceCensus census = TakeCensus(now);
         // A frame waits until every surface that showed the last one has answered.
-        if (census.ready && !census.waiting && TakeDueFrame(&pacer, now)) {
+        if (census.ready && !census.waiting && FrameDue(pacer, now)) {
             if (DrawWaylandFrame(front, now)) {
                 if (wl_display_get_error(c.display)) return Lost();
                 if (front.frames && ++drawn >= front.frames) return 0;
                 now = ReadClock(CLOCK_MONOTONIC);
+                FrameShown(&pacer, now);
                 census = TakeCensus(now);
             } else {
                 // Surfaces that cannot be drawn on wait for the compositor's next word.
@@ -183,9 +184,8 @@ int RunWaylandFrames(const FrontOptions& front) {
         if (census.waiting && census.waitUntil - now > left) left = census.waitUntil - now;
         const timespec wait = SplitSeconds(left);
         if (!WaitForEvents(idle ? nullptr : &wait)) return Lost();
-        // While no surface can show a frame the animation stands still; it goes on from the
-        // next chance.
-        if (idle) RestartFramePacer(&pacer);
+        // While no surface can show a frame the animation stands still; it goes on from now.
+        if (idle) RestartFramePacer(&pacer, ReadClock(CLOCK_MONOTONIC));
     }
     return 0;
 }

@@ -51,24 +51,28 @@ const char* GlxTargetFailure() {
     return failure[0] ? failure : nullptr;
 }
 
-// Creates, names and maps the program's own window, of the size and at the place that
-// -geometry gives (negative offsets from the right and bottom edges); returns 0 on failure.
-static Window CreateOwnWindow(GlxTarget* t, XVisualInfo* vi, const OwnGeometry& g) {
-    Display* d = t->display;
-    const Window root = RootWindow(d, vi->screen);
+// The own window's size, and the place that -geometry gives (negative offsets from the right
+// and bottom edges), on `screen`.
+static XSizeHints OwnWindowHints(Display* d, int screen, const OwnGeometry& g) {
     XSizeHints hints = {};
     hints.width = (g.mask & WidthValue) ? static_cast<int>(g.width) : kOwnWindowWidth;
     hints.height = (g.mask & HeightValue) ? static_cast<int>(g.height) : kOwnWindowHeight;
     if (g.mask & (WidthValue | HeightValue)) hints.flags |= USSize;
     if (g.mask & (XValue | YValue)) {
         hints.flags |= USPosition | PWinGravity;
-        hints.x = OwnWindowEdge(DisplayWidth(d, vi->screen), hints.width, g.x, g.mask & XNegative);
-        hints.y =
-            OwnWindowEdge(DisplayHeight(d, vi->screen), hints.height, g.y, g.mask & YNegative);
+        hints.x = OwnWindowEdge(DisplayWidth(d, screen), hints.width, g.x, g.mask & XNegative);
+        hints.y = OwnWindowEdge(DisplayHeight(d, screen), hints.height, g.y, g.mask & YNegative);
         const int fromRight = (g.mask & XNegative) != 0, fromBottom = (g.mask & YNegative) != 0;
         hints.win_gravity = fromBottom ? (fromRight ? SouthEastGravity : SouthWestGravity)
                                        : (fromRight ? NorthEastGravity : NorthWestGravity);
     }
+    return hints;
+}
+
+// Creates, names and maps the program's own window with `hints`; returns 0 on failure.
+static Window CreateOwnWindow(GlxTarget* t, XVisualInfo* vi, XSizeHints hints) {
+    Display* d = t->display;
+    const Window root = RootWindow(d, vi->screen);
     t->colormap = CreateOwnColormap(d, root, vi);
     XSetWindowAttributes a = {};
     a.colormap = t->colormap;
@@ -160,7 +164,21 @@ static int UseOwnWindow(GlxTarget* t, const FrontOptions& front, char* error, si
                       front.visual.text ? front.visual.text : "best");
         return FailOnDisplay(error, errorSize, message, DisplayString(d));
     }
-    t->window = CreateOwnWindow(t, vi, front.geometry);
+    const XSizeHints hints = OwnWindowHints(d, vi->screen, g);
+    const int screenWidth = DisplayWidth(d, vi->screen),
+              screenHeight = DisplayHeight(d, vi->screen);
+    // A window wholly off the screen would never be seen, so never drawn.
+    if (hints.x >= screenWidth || hints.y >= screenHeight || hints.x + hints.width <= 0 ||
+        hints.y + hints.height <= 0) {
+        XFree(vi);
+        std::snprintf(error, errorSize,
+                      "veltrine: -geometry puts the %dx%d window at %+d%+d, wholly off the "
+                      "%dx%d screen",
+                      hints.width, hints.height, hints.x, hints.y, screenWidth, screenHeight);
+        ReleaseGlxTarget();
+        return 0;
+    }
+    t->window = CreateOwnWindow(t, vi, hints);
     XFree(vi);
     if (!t->window) return Fail(error, errorSize, "cannot create a window", 0);
     t->ownWindow = 1;

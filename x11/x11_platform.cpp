@@ -112,7 +112,7 @@ static void DrawX11Frame(const FrontOptions& front, double now) {
 static int RunX11Frames(const FrontOptions& front) {
     Display* d = glxTarget.display;
     FramePacer pacer = {};
-    StartFramePacer(&pacer, settings.delay / 1000.0);
+    StartFramePacer(&pacer, settings.delay / 1000.0, ReadClock(CLOCK_MONOTONIC));
     long drawn = 0;
     pollfd fd = {ConnectionNumber(d), POLLIN, 0};
     while (!stopSignals.arrived) {
@@ -128,20 +128,21 @@ static int RunX11Frames(const FrontOptions& front) {
         }
         const int visible = glxTarget.mapped && !glxTarget.obscured && drawableSize.fits;
         double now = ReadClock(CLOCK_MONOTONIC);
-        if (visible && TakeDueFrame(&pacer, now)) {
+        if (visible && FrameDue(pacer, now)) {
             DrawX11Frame(front, now);
             if (front.frames && ++drawn >= front.frames) return 0;
             now = ReadClock(CLOCK_MONOTONIC);
+            FrameShown(&pacer, now);
         }
         // The wait is also where stop signals arrive, so it comes after every frame, even
         // with no time left before the next one.
         const timespec wait = SplitSeconds(TimeUntilDue(pacer, now));
-        if (ppoll(&fd, 1, visible ? &wait : nullptr, &stopSignals.waitMask) < 0 && errno != EINTR) {
+        if (WaitOrStop(&fd, visible ? &wait : nullptr) < 0 && errno != EINTR) {
             std::perror("veltrine: ppoll");
             return 1;
         }
-        // While nothing is shown the animation stands still; it goes on from the next chance.
-        if (!visible) RestartFramePacer(&pacer);
+        // While nothing is shown the animation stands still; it goes on from now.
+        if (!visible) RestartFramePacer(&pacer, ReadClock(CLOCK_MONOTONIC));
     }
     return 0;
 }

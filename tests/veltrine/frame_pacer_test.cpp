@@ -61,22 +61,40 @@ std::vector<PacerCase> ReadCases() {
     return cases;
 }
 
+// Each frame takes no time; the pacer starts, and restarts after R, at the next step's time,
+// as the loops take a frame at once after their start and after an idle wait.
 TEST(FramePacer, FollowsTheTableOfCases) {
     const std::vector<PacerCase> cases = ReadCases();
     ASSERT_FALSE(cases.empty()) << "no cases in " << VELTRINE_PACER_CASES;
     for (const PacerCase& c : cases) {
         FramePacer pacer = {};
-        StartFramePacer(&pacer, c.delay);
+        int restart = 1;
         for (const Step& s : c.steps) {
             if (s.restart) {
-                RestartFramePacer(&pacer);
+                restart = 1;
                 continue;
             }
+            if (restart) StartFramePacer(&pacer, c.delay, s.now);
+            restart = 0;
             const double wait = TimeUntilDue(pacer, s.now);
             EXPECT_EQ(wait == 0.0, s.frame) << c.name << ", at " << s.now << ": waits " << wait;
-            EXPECT_EQ(TakeDueFrame(&pacer, s.now), s.frame) << c.name << ", at " << s.now;
+            EXPECT_EQ(FrameDue(pacer, s.now), s.frame) << c.name << ", at " << s.now;
+            if (s.frame) FrameShown(&pacer, s.now);
         }
     }
+}
+
+// A frame that the machine stalls is shown late: the next is due at once, and the one after
+// it a period later, not a burst to catch up.
+TEST(FramePacer, AFrameThatTookLongMovesTheTimerOn) {
+    FramePacer pacer = {};
+    StartFramePacer(&pacer, 15.0, 0.0);
+    ASSERT_TRUE(FrameDue(pacer, 0.0));
+    FrameShown(&pacer, 300.0);
+    EXPECT_TRUE(FrameDue(pacer, 300.0));
+    FrameShown(&pacer, 301.0);
+    EXPECT_FALSE(FrameDue(pacer, 314.0));
+    EXPECT_TRUE(FrameDue(pacer, 315.0));
 }
 
 TEST(FramePacer, SplitsSecondsForTheWait) {

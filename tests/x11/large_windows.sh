@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Windows larger than OpenGL can draw: refused at the start with a message, whether veltrine
 # creates the window or is given it; a window that grows beyond the limits while veltrine
-# draws stops the drawing, and veltrine draws again once the window is back within them.
+# draws stops the drawing, and veltrine draws again once the window is back within them. An
+# own window placed wholly off the screen, which would never be drawn, is refused too.
 set -euo pipefail
 # shellcheck source=../test-lib.sh
 source "$(dirname "$0")/../test-lib.sh"
@@ -25,6 +26,30 @@ done
 open_test_window 32767x32767+0+0
 expect_refusal 32767x32767 -window-id "$win"
 kill "$win_pid"
+
+# -geometry | where the window lands, or "on" for a place on the 800x600 screen, which -frames
+# ends
+placements=(
+  "100x100+800+0|+800+0"
+  "100x100+0+600|+0+600"
+  "100x100+2000+0|+2000+0"
+  "100x100-900+0|-200+0"
+  "100x100-32768-32768|-32068-32268"
+  "100x100+750+550|on"
+  "100x100-50-50|on"
+)
+for p in "${placements[@]}"; do
+  IFS='|' read -r geometry lands <<<"$p"
+  rc=0
+  timeout 20 "$veltrine" -geometry "$geometry" -frames 2 >"$work/out" 2>"$work/err" || rc=$?
+  if [ "$lands" = on ]; then
+    [ "$rc" -eq 0 ] || fail "$geometry: exit code $rc on the screen ('$(cat "$work/err")')"
+    continue
+  fi
+  [ "$rc" -eq 1 ] || fail "$geometry: exit code $rc, expected 1 ('$(cat "$work/err")')"
+  [ "$(cat "$work/err")" = "veltrine: -geometry puts the 100x100 window at $lands, wholly off the 800x600 screen" ] ||
+    fail "$geometry: message '$(cat "$work/err")'"
+done
 
 open_test_window 320x240+0+0
 "$veltrine" -window-id "$win" -count 100 2>"$work/running-err" &

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # How veltrine ends and when it rests: SIGTERM, SIGINT and SIGHUP (it dies by the signal,
-# nothing leaked), the end of its window, an X error while it draws (exit 1 with a
-# message), Escape and q in its own window; no drawing while unmapped or covered.
+# nothing leaked), also at once while it waits on a display server that does not answer, and
+# a SIGHUP that nohup ignored stays ignored; the end of its window, an X error while it draws
+# (exit 1 with a message), Escape and q in its own window; no drawing while unmapped or
+# covered.
 set -euo pipefail
 # shellcheck source=../test-lib.sh
 source "$(dirname "$0")/../test-lib.sh"
@@ -70,6 +72,102 @@ for signal in INT HUP; do
   kill "$win_pid"
   wait "$win_pid" 2>/dev/null || true
 done
+
+# Under nohup, SIGHUP is ignored, and stays so; SIGTERM still ends it.
+open_test_window 200x150+0+0
+nohup "$veltrine" --window-id "$win" >"$work/nohup.out" 2>&1 &
+pid=$!
+track "$pid"
+wait_lit "$win" || fail "nohup: nothing drawn"
+kill -HUP "$pid"
+sleep 0.5
+if kill -0 "$pid" 2>/dev/null; then
+  rc=0
+  {
+    kill -TERM "$pid"
+    wait_exit "$pid" || rc=$?
+  } 2>/dev/null
+  [ "$rc" -eq 143 ] || fail "nohup: SIGTERM gave exit code $rc"
+else
+  fail "nohup: SIGHUP ended veltrine although nohup ignores it"
+fi
+kill "$win_pid"
+wait "$win_pid" 2>/dev/null || true
+
+# A display server that does not answer, where veltrine waits inside libwayland, Xlib or
+# Mesa: SIGTERM ends it there within a second, by the signal.
+# listen_silent unix PATH | tcp PORT: a server that takes connections and never says a word.
+listen_silent() {
+  python3 -c '
+import socket, sys
+kind, where = sys.argv[1], sys.argv[2]
+s = socket.socket(socket.AF_UNIX if kind == "unix" else socket.AF_INET)
+if kind == "unix":
+    s.bind(where)
+else:
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind(("127.0.0.1", int(where)))
+s.listen(8)
+held = []
+while True:
+    held.append(s.accept()[0])
+' "$@" &
+  track "$!"
+}
+# A free X display number on TCP (port 6000 + N).
+tcp_display=
+for n in $(seq 60 99); do
+  if ! (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + n))") 2>/dev/null; then
+    tcp_display=$n
+    break
+  fi
+done
+x_display=$DISPLAY
+silent_display() {
+  start_display 320x240x24
+  silent_x=$DISPLAY
+  silent_x_pid=$display_pid
+  DISPLAY=$x_display
+}
+silent_display
+# case | how veltrine is run | what is silenced once it runs
+silent_cases=(
+  "a Wayland socket that never answers|env -u DISPLAY WAYLAND_DISPLAY=$work/silent-wayland $veltrine -wayland|"
+  "a DISPLAY that never answers|env DISPLAY=127.0.0.1:$tcp_display $veltrine -root|"
+  "an X server stopped while veltrine draws|env DISPLAY=$silent_x $veltrine -root|kill -STOP $silent_x_pid"
+)
+listen_silent unix "$work/silent-wayland"
+[ -n "$tcp_display" ] && listen_silent tcp $((6000 + tcp_display))
+for _ in $(seq 50); do
+  [ -S "$work/silent-wayland" ] && (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + tcp_display))") 2>/dev/null && break
+  sleep 0.1
+done
+for c in "${silent_cases[@]}"; do
+  IFS='|' read -r name run silence <<<"$c"
+  # shellcheck disable=SC2086 # the command's words
+  $run 2>"$work/silent-err" &
+  pid=$!
+  track "$pid"
+  sleep 1
+  if [ -n "$silence" ]; then
+    $silence
+    sleep 0.5
+  fi
+  kill -0 "$pid" 2>/dev/null || { fail "$name: veltrine ended by itself ($(cat "$work/silent-err"))"; continue; }
+  kill -TERM "$pid"
+  for _ in $(seq 10); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$name: SIGTERM did not end veltrine within a second"
+    kill -KILL "$pid"
+  fi
+  rc=0
+  wait "$pid" 2>/dev/null || rc=$?
+  [ "$rc" -eq 143 ] || fail "$name: exit code $rc, not death by SIGTERM ($(cat "$work/silent-err"))"
+done
+kill -CONT "$silent_x_pid"
 
 # The leak checker still reports a leak of the program's own, with the system libraries'
 # memory left out: here one block lost on its way into XOpenDisplay.
