@@ -126,7 +126,7 @@ x_display=$DISPLAY
 silent_display() {
   start_display 320x240x24
   silent_x=$DISPLAY
-  silent_x_pid=$display_pid
+  silent_x_pid=${display_pid:?}
   DISPLAY=$x_display
 }
 silent_display
