@@ -18,7 +18,7 @@ swap_times() {
   local stall=false pid program rc=0
   [ "${1:-}" != --stall ] || { stall=true; shift; }
   rm -f "$work/swaps"
-  VELTRINE_SWAP_LOG=$work/swaps LD_PRELOAD=$VELTRINE_SWAP_CLOCK \
+  VELTRINE_SWAP_LOG=$work/swaps LD_PRELOAD="$VELTRINE_SWAP_CLOCK${LD_PRELOAD:+ $LD_PRELOAD}" \
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
     timeout 60 "$veltrine" -window-id "$win" -frames "$frames" "$@" >&2 &
   pid=$!

@@ -197,7 +197,7 @@ wait_exit "$pid" || rc=$?
 # message naming the window and the error, exit code 1.
 open_test_window 200x150+0+0
 rc=0
-LD_PRELOAD=$VELTRINE_X_ERROR_INJECTION ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+LD_PRELOAD="$VELTRINE_X_ERROR_INJECTION${LD_PRELOAD:+ $LD_PRELOAD}" ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
   timeout 30 "$veltrine" --window-id "$win" 2>"$work/err" || rc=$?
 { [ "$rc" -eq 1 ] && grep -q "^veltrine: cannot draw on window $win: X error BadMatch" "$work/err"; } ||
   fail "X error while drawing: exit $rc, '$(cat "$work/err")'"
