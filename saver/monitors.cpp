@@ -2,7 +2,7 @@
 // area by the renderer's arrangement.
 #include "saver/monitors.h"
 
-MonitorList monitorList = {};
+ClientMonitors clientMonitors = {};
 
 namespace {
 
@@ -22,8 +22,8 @@ BOOL CALLBACK NoteMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
 
 } // namespace
 
-void TakeMonitorList(HWND window) {
-    MonitorList& list = monitorList;
+void TakeClientMonitors(HWND window) {
+    ClientMonitors& list = clientMonitors;
     RECT client = {};
     GetClientRect(window, &client);
     Reported reported = {};
@@ -40,7 +40,7 @@ void TakeMonitorList(HWND window) {
 }
 
 void DrawFrame() {
-    const MonitorList& list = monitorList;
+    const ClientMonitors& list = clientMonitors;
     if (list.count == 0) {
         DrawScene();
         return;

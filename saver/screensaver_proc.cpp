@@ -27,7 +27,7 @@ LRESULT OnCreate(HWND window) {
 Answer OnSize(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
-    TakeMonitorList(window);
+    TakeClientMonitors(window);
     return mode->size(window, client.right, client.bottom);
 }
 
@@ -58,7 +58,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_DESTROY: OnDestroy(window); break;
     // Monitors added, removed, moved or resized: the next frame is drawn on the new ones.
-    case WM_DISPLAYCHANGE: TakeMonitorList(window); break;
+    case WM_DISPLAYCHANGE: TakeClientMonitors(window); break;
     default: break;
     }
     if (answer.answered) return answer.result;
