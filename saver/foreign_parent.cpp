@@ -2,15 +2,11 @@
 // process's window.
 #include "saver/foreign_parent.h"
 
-namespace {
-
 // Wine's ntdll exports its version; Windows' has no such function.
-int RunsOnWine() {
+static int RunsOnWine() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
-
-} // namespace
 
 int DrawsThroughForeignParent(HWND window) {
     static const int onWine = RunsOnWine();

@@ -4,8 +4,6 @@
 
 ClientMonitors clientMonitors = {};
 
-namespace {
-
 // The monitors EnumDisplayMonitors reports, in virtual-screen coordinates; filled during one
 // enumeration, so that taking the list allocates nothing.
 struct Reported {
@@ -13,14 +11,12 @@ struct Reported {
     int count;
 };
 
-BOOL CALLBACK NoteMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
+static BOOL CALLBACK NoteMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
     Reported& reported = *reinterpret_cast<Reported*>(data);
     reported.rects[reported.count++] = {rect->left, rect->top, rect->right - rect->left,
                                         rect->bottom - rect->top};
     return reported.count < kMaxMonitors;
 }
-
-} // namespace
 
 void TakeClientMonitors(HWND window) {
     ClientMonitors& list = clientMonitors;
