@@ -20,9 +20,7 @@
 
 extern char** environ;
 
-namespace {
-
-double ThreadSeconds() {
+static double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
@@ -30,7 +28,7 @@ double ThreadSeconds() {
 
 // Processor time of the model from its first build to frame `frame`, as the tool goes there
 // with the default settings.
-double TimeModel(long frame) {
+static double TimeModel(long frame) {
     settings = kDefaultSettings;
     signalEngine.randomState = 1;
     const double start = ThreadSeconds();
@@ -48,7 +46,7 @@ double TimeModel(long frame) {
 
 // Processor time of every thread of one run of the tool writing frame `frame` into `out`;
 // negative when the run fails.
-double TimeTool(const char* out, long frame) {
+static double TimeTool(const char* out, long frame) {
     const std::string frameText = std::to_string(frame);
     const char* argv[] = {
         VELTRINE_RENDER_PATH, "--frame", frameText.c_str(), "--out", out, nullptr};
@@ -66,13 +64,11 @@ double TimeTool(const char* out, long frame) {
     return seconds(use.ru_utime) + seconds(use.ru_stime);
 }
 
-double Median(std::vector<double> v) {
+static double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
-
-} // namespace
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::atoi(argv[1]) : 9;

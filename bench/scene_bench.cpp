@@ -12,8 +12,6 @@
 
 #include "scene/scene.h"
 
-namespace {
-
 // Every repetition runs the same frames: a fresh first build and the frames after it, long
 // enough for the phases to change and for the angles to spread over their whole range.
 constexpr int kFrames = 256;
@@ -23,13 +21,13 @@ constexpr int kElementFramesPerRun = 300 * kFrames * 4;
 
 // Processor time of this thread: the machine is shared, and another process's turn on the
 // core is no cost of the scene.
-double ThreadSeconds() {
+static double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-void BuildFirstScene(int32_t count) {
+static void BuildFirstScene(int32_t count) {
     settings.count = count;
     signalEngine.randomState = 1;
     BuildScene();
@@ -42,7 +40,7 @@ struct FloorInput {
     std::vector<float> out;
 };
 
-FloorInput RecordFloorInput(int32_t count) {
+static FloorInput RecordFloorInput(int32_t count) {
     FloorInput in;
     in.angles.resize(static_cast<size_t>(count) * kFrames);
     in.radii.resize(in.angles.size());
@@ -61,7 +59,7 @@ FloorInput RecordFloorInput(int32_t count) {
 }
 
 // Seconds for `passes` runs of kFrames frames of AdvanceScene; the builds are not timed.
-double TimeScene(int32_t count, int passes) {
+static double TimeScene(int32_t count, int passes) {
     double seconds = 0;
     for (int p = 0; p < passes; ++p) {
         BuildFirstScene(count);
@@ -77,7 +75,7 @@ double TimeScene(int32_t count, int passes) {
     return seconds;
 }
 
-double TimeFloor(FloorInput& in, int32_t count, int passes) {
+static double TimeFloor(FloorInput& in, int32_t count, int passes) {
     const double start = ThreadSeconds();
     for (int p = 0; p < passes; ++p) {
         for (int f = 0; f < kFrames; ++f) {
@@ -99,13 +97,11 @@ double TimeFloor(FloorInput& in, int32_t count, int passes) {
     return ThreadSeconds() - start;
 }
 
-double Median(std::vector<double> v) {
+static double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
-
-} // namespace
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::atoi(argv[1]) : 31;

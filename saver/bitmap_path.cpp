@@ -12,15 +12,13 @@
 #include "saver/setup_failure.h"
 #include "scene/scene.h"
 
-namespace {
-
 // Set by every rebuild of the off-screen set: the first copy of the new bitmap onto the
 // window is the last step of its set-up.
-int firstCopyDue = 0;
+static int firstCopyDue = 0;
 // Set while a paint draws and copies. A paint that finds it still set knows that the one
 // before never came back: the system abandons a window procedure that faults (OpenGL may,
 // when the process has no room left for a very large bitmap) and sends the paint again.
-int drawing = 0;
+static int drawing = 0;
 
 // A BITMAPINFO with room for a full 256-entry colour table (or the three colour masks).
 struct DibInfo {
@@ -30,7 +28,7 @@ struct DibInfo {
 
 // Fills the colour table of an 8-bit-or-less header from the palette, or from the system
 // palette when there is none.
-void FillColourTable(HDC dc, HPALETTE palette, DibInfo* info) {
+static void FillColourTable(HDC dc, HPALETTE palette, DibInfo* info) {
     const UINT count = 1u << info->header.biBitCount;
     PALETTEENTRY table[256] = {};
     if (palette) {
@@ -49,7 +47,7 @@ constexpr int kGlErrorKinds = 8;
 // Reads the current context's error flags, and so clears them; non-zero when one said that
 // OpenGL ran out of memory. A context made current on a bitmap too large for the process
 // says so here although the call succeeded, and after it the state of OpenGL is undefined.
-int OutOfMemoryReported() {
+static int OutOfMemoryReported() {
     int outOfMemory = 0;
     for (int k = 0; k < kGlErrorKinds; ++k) {
         const GLenum error = glGetError();
@@ -62,7 +60,7 @@ int OutOfMemoryReported() {
 // Steps of a non-empty resize that can fail: the old off-screen set goes, a new one of the
 // client's size is made and the context made current on it. Returns the failure's message,
 // or null when every step succeeded.
-const char* ReplaceOffscreen(const RECT& client) {
+static const char* ReplaceOffscreen(const RECT& client) {
     RenderState& s = renderState;
     wglMakeCurrent(nullptr, nullptr);
     ReleaseOffscreen();
@@ -91,15 +89,13 @@ const char* ReplaceOffscreen(const RECT& client) {
 // take the activation, and a full-screen saver closes when it loses it, taking the box along
 // at once. So the window goes first, the box has no owner, and the quit message that the
 // window's end posted waits until the box is answered.
-void ReportPaintFailure(HWND window, const char* failure) {
+static void ReportPaintFailure(HWND window, const char* failure) {
     DestroyWindow(window);
     MSG quit;
     const int quitting = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
     ShowSetupFailure(nullptr, failure);
     if (quitting) PostQuitMessage(static_cast<int>(quit.wParam));
 }
-
-} // namespace
 
 HBITMAP CreateCompatibleDIB(HDC dc, HPALETTE palette, LONG width, LONG height) {
     if (GetObjectType(dc) != OBJ_DC) return nullptr;
@@ -216,22 +212,18 @@ Answer BitmapModePaint(HWND window) {
     return Answered(0);
 }
 
-namespace {
-
 // The frame is drawn at the paint that follows, not at the tick.
-void AskForFrame(HWND window) {
+static void AskForFrame(HWND window) {
     InvalidateRect(window, nullptr, FALSE);
 }
 
-Answer QueryNewPalette(HWND window) {
+static Answer QueryNewPalette(HWND window) {
     return Answered(PaletteQueryNew(window));
 }
 
-Answer PaletteChangedBy(HWND window, HWND changer) {
+static Answer PaletteChangedBy(HWND window, HWND changer) {
     return Answered(PaletteChanged(window, changer));
 }
-
-} // namespace
 
 const SaverMode bitmapMode = {
     .create = BitmapModeCreate,

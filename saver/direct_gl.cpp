@@ -32,9 +32,7 @@ void PresentFrame(HDC windowDc) {
     SwapBuffers(windowDc);
 }
 
-namespace {
-
-int Create(HWND window) {
+static int Create(HWND window) {
     renderState.windowDc = GetDC(window);
     InitDirectGl(window);
     return 1;
@@ -42,35 +40,33 @@ int Create(HWND window) {
 
 // Nothing of the context depends on the size, and an empty client area needs no test: the
 // projection keeps its previous viewport for it.
-Answer Size(HWND, LONG width, LONG height) {
+static Answer Size(HWND, LONG width, LONG height) {
     BuildScene();
     SetProjection(width, height);
     return kHandOn;
 }
 
-void ShowFrame(HWND) {
+static void ShowFrame(HWND) {
     PresentFrame(renderState.windowDc);
 }
 
 // The picture is renewed at the next tick; direct mode has no palette of its own.
-Answer HandOnPaint(HWND) {
+static Answer HandOnPaint(HWND) {
     return kHandOn;
 }
-Answer HandOnQueryNewPalette(HWND) {
+static Answer HandOnQueryNewPalette(HWND) {
     return kHandOn;
 }
-Answer HandOnPaletteChanged(HWND, HWND) {
+static Answer HandOnPaletteChanged(HWND, HWND) {
     return kHandOn;
 }
 
 // The shared teardown that follows finds nothing left but makes no context current once
 // more, as it does in bitmap mode.
-void Destroy(HWND window) {
+static void Destroy(HWND window) {
     ReleaseDirectGl(window);
     ReleaseRenderState(window);
 }
-
-} // namespace
 
 const SaverMode directMode = {
     .create = Create,

@@ -2,19 +2,15 @@
 // process's window.
 #include "saver/foreign_parent.h"
 
-namespace {
-
 // Wine's ntdll exports its version; Windows' has no such function.
-bool RunsOnWine() {
+static int RunsOnWine() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-} // namespace
-
-bool DrawsThroughForeignParent(HWND window) {
-    static const bool onWine = RunsOnWine();
-    if (!onWine || !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) return false;
+int DrawsThroughForeignParent(HWND window) {
+    static const int onWine = RunsOnWine();
+    if (!onWine || !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD)) return 0;
     HWND parent = GetParent(window);
     DWORD owner = 0;
     return parent && GetWindowThreadProcessId(parent, &owner) && owner != GetCurrentProcessId();

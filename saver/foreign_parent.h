@@ -4,11 +4,11 @@
 
 #include <windows.h>
 
-// True when `window` is a child of a window of another process and the module runs on Wine.
+// Non-zero when `window` is a child of a window of another process and the module runs on Wine.
 // There, GDI gives such a child's device context no surface to draw on (up to Wine 8 at
 // least), while a device context of the parent reaches the screen; on Windows the child's own
-// context does, and this is false.
-bool DrawsThroughForeignParent(HWND window);
+// context does, and this is 0.
+int DrawsThroughForeignParent(HWND window);
 // Copies the frame in `source` over the parent's client area, which the preview fills, as a
 // stand-in for the copy onto the child that Wine does not show. A failed copy is not reported:
 // the one onto the child, which Windows shows, has succeeded.

@@ -2,9 +2,7 @@
 // area by the renderer's arrangement.
 #include "saver/monitors.h"
 
-MonitorList monitorList = {};
-
-namespace {
+ClientMonitors clientMonitors = {};
 
 // The monitors EnumDisplayMonitors reports, in virtual-screen coordinates; filled during one
 // enumeration, so that taking the list allocates nothing.
@@ -13,17 +11,15 @@ struct Reported {
     int count;
 };
 
-BOOL CALLBACK NoteMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
+static BOOL CALLBACK NoteMonitor(HMONITOR, HDC, LPRECT rect, LPARAM data) {
     Reported& reported = *reinterpret_cast<Reported*>(data);
     reported.rects[reported.count++] = {rect->left, rect->top, rect->right - rect->left,
                                         rect->bottom - rect->top};
     return reported.count < kMaxMonitors;
 }
 
-} // namespace
-
-void TakeMonitorList(HWND window) {
-    MonitorList& list = monitorList;
+void TakeClientMonitors(HWND window) {
+    ClientMonitors& list = clientMonitors;
     RECT client = {};
     GetClientRect(window, &client);
     Reported reported = {};
@@ -40,7 +36,7 @@ void TakeMonitorList(HWND window) {
 }
 
 void DrawFrame() {
-    const MonitorList& list = monitorList;
+    const ClientMonitors& list = clientMonitors;
     if (list.count == 0) {
         DrawScene();
         return;

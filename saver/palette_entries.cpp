@@ -1,8 +1,6 @@
 // Palette colours for an 8-bit RGB layout: component intensities and the static colours.
 #include "saver/palette_entries.h"
 
-namespace {
-
 // Component value k of an n-bit component is 255 * k / (2^n - 1), rounded.
 constexpr uint8_t kOneBit[2] = {0, 255};
 constexpr uint8_t kTwoBits[4] = {0, 85, 170, 255};
@@ -21,13 +19,11 @@ constexpr StaticColour kStaticColours[] = {
 };
 
 // True for the layout red 3 bits at 0, green 3 bits at 3, blue 2 bits at 6.
-int IsThreeThreeTwo(const RgbLayout& layout) {
+static int IsThreeThreeTwo(const RgbLayout& layout) {
     return layout.colourBits == 8 && layout.redBits == 3 && layout.redShift == 0 &&
            layout.greenBits == 3 && layout.greenShift == 3 && layout.blueBits == 2 &&
            layout.blueShift == 6;
 }
-
-} // namespace
 
 uint8_t PaletteComponent(int index, int bits, int shift) {
     // A shift outside the width of an int would be undefined; it leaves no bits of index.

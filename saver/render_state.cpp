@@ -4,9 +4,7 @@
 
 RenderState renderState = {};
 
-namespace {
-
-void ReleasePalette() {
+static void ReleasePalette() {
     RenderState& s = renderState;
     if (!s.palette) return;
     SelectPalette(s.windowDc, s.previousPalette, TRUE);
@@ -14,8 +12,6 @@ void ReleasePalette() {
     s.palette = nullptr;
     s.previousPalette = nullptr;
 }
-
-} // namespace
 
 void ReleaseWindowDc(HWND window) {
     if (!renderState.windowDc) return;

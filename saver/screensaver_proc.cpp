@@ -9,13 +9,11 @@
 #include "scrnsave/scrnsave.h"
 #include "settings/settings.h"
 
-namespace {
-
 // Fixed at WM_CREATE, since the settings are loaded only there. Before it, direct mode: the
 // mode of the default settings.
-const SaverMode* mode = &directMode;
+static const SaverMode* mode = &directMode;
 
-LRESULT OnCreate(HWND window) {
+static LRESULT OnCreate(HWND window) {
     LoadSettings();
     mode = settings.rendertobitmap ? &bitmapMode : &directMode;
     if (mode->create(window)) {
@@ -24,26 +22,24 @@ LRESULT OnCreate(HWND window) {
     return 0;
 }
 
-Answer OnSize(HWND window) {
+static Answer OnSize(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
-    TakeMonitorList(window);
+    TakeClientMonitors(window);
     return mode->size(window, client.right, client.bottom);
 }
 
 // Whatever the timer's identifier: one step of the animation.
-void OnTimer(HWND window) {
+static void OnTimer(HWND window) {
     AdvanceScene();
     mode->timer(window);
 }
 
-void OnDestroy(HWND window) {
+static void OnDestroy(HWND window) {
     KillTimer(window, kFrameTimer);
     mode->destroy(window);
     PostQuitMessage(0);
 }
-
-} // namespace
 
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Answer answer = kHandOn;
@@ -58,7 +54,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         break;
     case WM_DESTROY: OnDestroy(window); break;
     // Monitors added, removed, moved or resized: the next frame is drawn on the new ones.
-    case WM_DISPLAYCHANGE: TakeMonitorList(window); break;
+    case WM_DISPLAYCHANGE: TakeClientMonitors(window); break;
     default: break;
     }
     if (answer.answered) return answer.result;

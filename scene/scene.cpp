@@ -213,7 +213,6 @@ void AdvanceScene() {
         e.x = static_cast<float>(std::cos(angle) * radius);
         e.y = static_cast<float>(std::sin(angle) * radius);
         // The hue graph keeps to the circle; a hue off it takes the colour of the nearer end.
-        // The hue graph keeps to the circle; a hue off it takes the colour of the nearer end.
         const Colour& c = colours[std::min(std::max(hues[i], 0), kHueCircle)];
         e.red = c.red;
         e.green = c.green;

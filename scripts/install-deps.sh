@@ -60,6 +60,10 @@ windows_packages=(
   # the Windows installer package, and reading the module's resources back
   wixl python3-pefile
 )
+# Taken where the release has them and not missed where it has not: the clang-format release
+# the C++ is laid out with (the one tests/cpp_format.sh pins; Debian 12 has it, 13 not), without
+# which the format check is skipped.
+optional_packages=(clang-format-14)
 
 what=${1:-all}
 case "$what" in
@@ -69,12 +73,27 @@ case "$what" in
   *) echo "install-deps: unknown set '$what'" >&2; usage >&2; exit 2 ;;
 esac
 
+installed() { dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q '^install ok installed$'; }
+# Whether the package lists known so far offer the package.
+offered() {
+  local candidate
+  candidate=$(apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ { print $2 }')
+  [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
+}
+# take_optional: adds to `missing` the optional packages the release offers and lacks.
+take_optional() {
+  local p
+  for p in "${optional_packages[@]}"; do
+    case " ${missing[*]} " in *" $p "*) continue ;; esac
+    installed "$p" || ! offered "$p" || missing+=("$p")
+  done
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
+take_optional
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 # shellcheck source=/dev/null
@@ -100,11 +119,12 @@ for try in $(seq 60); do
   sleep 15
 done
 
+# Before the update, a machine without package lists knew of no optional package.
+take_optional
 # Name what this release does not have at all, rather than leave it to apt's errors.
 absent=()
 for p in "${missing[@]}"; do
-  candidate=$(apt-cache policy "$p" 2>/dev/null | awk '/Candidate:/ { print $2 }')
-  [ -n "$candidate" ] && [ "$candidate" != "(none)" ] || absent+=("$p")
+  offered "$p" || absent+=("$p")
 done
 if [ ${#absent[@]} -gt 0 ]; then
   if [ "$what" = all ]; then

@@ -37,32 +37,32 @@ static uint32_t ReadPreviewHandle(const char* text) {
 }
 
 CommandLine ParseCommandLine(const char* text) {
-    if (text == nullptr) return {SaverCommand::ConfigureUnowned, 0};
+    if (text == nullptr) return {SaverCommand::kConfigureUnowned, 0};
     const char* p = text;
     int marked = 0;
     while (IsBlank(*p) || *p == '-' || *p == '/') {
         if (!IsBlank(*p)) marked = 1;
         ++p;
     }
-    if (*p == '\0') return {marked ? SaverCommand::Invalid : SaverCommand::ConfigureUnowned, 0};
+    if (*p == '\0') return {marked ? SaverCommand::kInvalid : SaverCommand::kConfigureUnowned, 0};
 
     const char letter = (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
     const char* rest = p + 1;
     switch (letter) {
     case 'c': {
-        if (*rest != ':') return {SaverCommand::Configure, 0};
+        if (*rest != ':') return {SaverCommand::kConfigure, 0};
         const char* end = rest + 1;
         const uint32_t owner = ReadHandle(rest + 1, &end);
-        return {SaverCommand::Configure, owner};
+        return {SaverCommand::kConfigure, owner};
     }
-    case 's': return {SaverCommand::FullScreen, 0};
+    case 's': return {SaverCommand::kFullScreen, 0};
     case 'p':
     case 'l': {
         const uint32_t window = ReadPreviewHandle(rest);
-        if (window == 0) return {SaverCommand::Invalid, 0};
-        return {SaverCommand::Preview, window};
+        if (window == 0) return {SaverCommand::kInvalid, 0};
+        return {SaverCommand::kPreview, window};
     }
-    case 'a': return {SaverCommand::ChangePassword, 0};
-    default: return {SaverCommand::Invalid, 0};
+    case 'a': return {SaverCommand::kChangePassword, 0};
+    default: return {SaverCommand::kInvalid, 0};
     }
 }

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 enum class SaverCommand {
-    ConfigureUnowned, // no argument: the configuration dialog without an owner
-    Configure,        // c: the dialog owned by `window`, or by the foreground window when 0
-    FullScreen,       // s
-    Preview,          // p or l: the preview inside `window`, never 0
-    ChangePassword,   // a: the password-change dialog of Windows 95, 98 and Me
-    Invalid,          // anything else, including p or l without a usable handle
+    kConfigureUnowned, // no argument: the configuration dialog without an owner
+    kConfigure,        // c: the dialog owned by `window`, or by the foreground window when 0
+    kFullScreen,       // s
+    kPreview,          // p or l: the preview inside `window`, never 0
+    kChangePassword,   // a: the password-change dialog of Windows 95, 98 and Me
+    kInvalid,          // anything else, including p or l without a usable handle
 };
 
 struct CommandLine {

@@ -52,20 +52,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int) {
 
     const CommandLine line = ParseCommandLine(arguments);
     switch (line.command) {
-    case SaverCommand::ConfigureUnowned: return RunConfiguration(instance, nullptr);
-    case SaverCommand::Configure: {
+    case SaverCommand::kConfigureUnowned: return RunConfiguration(instance, nullptr);
+    case SaverCommand::kConfigure: {
         HWND owner = WindowFromCommandLine(line.window);
         if (line.window == 0 || !IsWindow(owner)) owner = GetForegroundWindow();
         return RunConfiguration(instance, owner);
     }
-    case SaverCommand::FullScreen: return RunSaver(instance, nullptr);
-    case SaverCommand::Preview: {
+    case SaverCommand::kFullScreen: return RunSaver(instance, nullptr);
+    case SaverCommand::kPreview: {
         HWND parent = WindowFromCommandLine(line.window);
         if (!IsWindow(parent)) return kRefused;
         return RunSaver(instance, parent);
     }
-    case SaverCommand::ChangePassword:
-    case SaverCommand::Invalid: break;
+    case SaverCommand::kChangePassword:
+    case SaverCommand::kInvalid: break;
     }
     return kRefused;
 }

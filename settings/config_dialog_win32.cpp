@@ -10,8 +10,6 @@
 #include "settings/settings.h"
 #include "settings/settings_table.h"
 
-namespace {
-
 // Room for every text the procedure composes, the about text included.
 constexpr int kTextSize = 500;
 // A field is read as at most its first nine characters, so it takes no more than nine from
@@ -52,7 +50,7 @@ constexpr NumberField kNumberFields[] = {
      .setting = FindSettingOfField(&Settings::count)},
 };
 
-constexpr int EveryFieldHasItsSetting() {
+static constexpr int EveryFieldHasItsSetting() {
     for (const NumberField& f : kNumberFields)
         if (!f.setting) return 0;
     return 1;
@@ -70,13 +68,13 @@ const char* const kAboutPieces[] = {
 };
 
 // Appends a piece to a zero-terminated text, cutting it short rather than overrunning.
-void AppendText(char* text, size_t size, const char* piece) {
+static void AppendText(char* text, size_t size, const char* piece) {
     const size_t used = std::strlen(text);
     std::snprintf(text + used, size - used, "%s", piece);
 }
 
 // Reads one field as a number and stores it clamped; text without a number changes nothing.
-void ValidateNumberField(HWND dialog, const NumberField& f, char* text) {
+static void ValidateNumberField(HWND dialog, const NumberField& f, char* text) {
     char fieldText[kFieldTextSize] = {};
     GetDlgItemTextA(dialog, f.editId, fieldText, kFieldTextSize);
     int value = 0;
@@ -88,7 +86,7 @@ void ValidateNumberField(HWND dialog, const NumberField& f, char* text) {
 }
 
 // Fills the controls from the freshly loaded record.
-void InitControls(HWND dialog, char* text) {
+static void InitControls(HWND dialog, char* text) {
     LoadSettings();
     for (const CheckBox& box : kCheckBoxes) {
         const WPARAM state = settings.*box.field != 0 ? BST_CHECKED : BST_UNCHECKED;
@@ -107,7 +105,7 @@ void InitControls(HWND dialog, char* text) {
 }
 
 // Acts on one command; returns whether it was this dialog's to handle.
-BOOL HandleCommand(HWND dialog, int id, int notification, char* text) {
+static BOOL HandleCommand(HWND dialog, int id, int notification, char* text) {
     if (id == IDOK) {
         // Enter in a field sends OK without the field losing the focus: read all three
         // here too, so that what is saved is what the fields show.
@@ -133,8 +131,6 @@ BOOL HandleCommand(HWND dialog, int id, int notification, char* text) {
     }
     return FALSE;
 }
-
-} // namespace
 
 INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     char text[kTextSize] = {};

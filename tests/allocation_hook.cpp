@@ -4,20 +4,25 @@
 #include <cstdlib>
 #include <new>
 
-static thread_local bool countingAllocations = false;
 long allocations = 0;
 long failAllocationsAfter = -1;
 
-void CountAllocations(bool on) {
-    countingAllocations = on;
-}
+namespace {
+
+thread_local bool countingAllocations = false;
 
 // Every allocation of the program passes through here.
-static void* Allocate(std::size_t size) {
+void* Allocate(std::size_t size) {
     if (failAllocationsAfter == 0) return nullptr;
     if (failAllocationsAfter > 0) --failAllocationsAfter;
     if (countingAllocations) ++allocations;
     return std::malloc(size ? size : 1);
+}
+
+} // namespace
+
+void CountAllocations(bool on) {
+    countingAllocations = on;
 }
 
 void* operator new(std::size_t size) {

@@ -13,51 +13,51 @@ struct Case {
 
 const Case kCases[] = {
     // No argument.
-    {"", SaverCommand::ConfigureUnowned, 0},
-    {"   \t ", SaverCommand::ConfigureUnowned, 0},
+    {"", SaverCommand::kConfigureUnowned, 0},
+    {"   \t ", SaverCommand::kConfigureUnowned, 0},
     // Configuration: a handle only right after a colon; else the foreground window (0).
-    {"/c", SaverCommand::Configure, 0},
-    {"-C", SaverCommand::Configure, 0},
-    {"c", SaverCommand::Configure, 0},
-    {"/c:1234", SaverCommand::Configure, 1234},
-    {"  -/C:65538", SaverCommand::Configure, 65538},
-    {"/c 1234", SaverCommand::Configure, 0},
-    {"/c:", SaverCommand::Configure, 0},
-    {"/c:abc", SaverCommand::Configure, 0},
-    {"/c:4294967295", SaverCommand::Configure, 4294967295u},
-    {"/c:4294967296", SaverCommand::Configure, 0},
+    {"/c", SaverCommand::kConfigure, 0},
+    {"-C", SaverCommand::kConfigure, 0},
+    {"c", SaverCommand::kConfigure, 0},
+    {"/c:1234", SaverCommand::kConfigure, 1234},
+    {"  -/C:65538", SaverCommand::kConfigure, 65538},
+    {"/c 1234", SaverCommand::kConfigure, 0},
+    {"/c:", SaverCommand::kConfigure, 0},
+    {"/c:abc", SaverCommand::kConfigure, 0},
+    {"/c:4294967295", SaverCommand::kConfigure, 4294967295u},
+    {"/c:4294967296", SaverCommand::kConfigure, 0},
     // Full screen.
-    {"/s", SaverCommand::FullScreen, 0},
-    {"-S", SaverCommand::FullScreen, 0},
-    {" \t/-s", SaverCommand::FullScreen, 0},
-    {"s", SaverCommand::FullScreen, 0},
+    {"/s", SaverCommand::kFullScreen, 0},
+    {"-S", SaverCommand::kFullScreen, 0},
+    {" \t/-s", SaverCommand::kFullScreen, 0},
+    {"s", SaverCommand::kFullScreen, 0},
     // Preview: a decimal handle after blanks or a colon, nothing but blanks after it.
-    {"/p 1234", SaverCommand::Preview, 1234},
-    {"/P 1234  ", SaverCommand::Preview, 1234},
-    {"-l\t77", SaverCommand::Preview, 77},
-    {"/L:77", SaverCommand::Preview, 77},
-    {"/p:  77", SaverCommand::Preview, 77},
-    {"/p4294967295", SaverCommand::Preview, 4294967295u},
-    {"/p", SaverCommand::Invalid, 0},
-    {"/p   ", SaverCommand::Invalid, 0},
-    {"/p abc", SaverCommand::Invalid, 0},
-    {"/p 12x", SaverCommand::Invalid, 0},
-    {"/p 12 34", SaverCommand::Invalid, 0},
-    {"/p -5", SaverCommand::Invalid, 0},
-    {"/p 0", SaverCommand::Invalid, 0},
-    {"/p 4294967296", SaverCommand::Invalid, 0},
-    {"/p 99999999999999999999999", SaverCommand::Invalid, 0},
+    {"/p 1234", SaverCommand::kPreview, 1234},
+    {"/P 1234  ", SaverCommand::kPreview, 1234},
+    {"-l\t77", SaverCommand::kPreview, 77},
+    {"/L:77", SaverCommand::kPreview, 77},
+    {"/p:  77", SaverCommand::kPreview, 77},
+    {"/p4294967295", SaverCommand::kPreview, 4294967295u},
+    {"/p", SaverCommand::kInvalid, 0},
+    {"/p   ", SaverCommand::kInvalid, 0},
+    {"/p abc", SaverCommand::kInvalid, 0},
+    {"/p 12x", SaverCommand::kInvalid, 0},
+    {"/p 12 34", SaverCommand::kInvalid, 0},
+    {"/p -5", SaverCommand::kInvalid, 0},
+    {"/p 0", SaverCommand::kInvalid, 0},
+    {"/p 4294967296", SaverCommand::kInvalid, 0},
+    {"/p 99999999999999999999999", SaverCommand::kInvalid, 0},
     // Password change, for whatever handle.
-    {"/a", SaverCommand::ChangePassword, 0},
-    {"/A 1234", SaverCommand::ChangePassword, 0},
+    {"/a", SaverCommand::kChangePassword, 0},
+    {"/A 1234", SaverCommand::kChangePassword, 0},
     // Anything else.
-    {"/", SaverCommand::Invalid, 0},
-    {"-", SaverCommand::Invalid, 0},
-    {" / - ", SaverCommand::Invalid, 0},
-    {"/x", SaverCommand::Invalid, 0},
-    {"1234", SaverCommand::Invalid, 0},
-    {"/?", SaverCommand::Invalid, 0},
-    {"\xe9", SaverCommand::Invalid, 0},
+    {"/", SaverCommand::kInvalid, 0},
+    {"-", SaverCommand::kInvalid, 0},
+    {" / - ", SaverCommand::kInvalid, 0},
+    {"/x", SaverCommand::kInvalid, 0},
+    {"1234", SaverCommand::kInvalid, 0},
+    {"/?", SaverCommand::kInvalid, 0},
+    {"\xe9", SaverCommand::kInvalid, 0},
 };
 
 TEST(CommandLine, EveryFormGivesItsModeAndHandle) {
@@ -71,7 +71,7 @@ TEST(CommandLine, EveryFormGivesItsModeAndHandle) {
 
 TEST(CommandLine, NullTextIsNoArgument) {
     EXPECT_EQ(static_cast<int>(ParseCommandLine(nullptr).command),
-              static_cast<int>(SaverCommand::ConfigureUnowned));
+              static_cast<int>(SaverCommand::kConfigureUnowned));
 }
 
 } // namespace

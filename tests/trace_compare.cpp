@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-static constexpr int kIntegers = 6;
-static constexpr int kFloats = 9;
+namespace {
+
+constexpr int kIntegers = 6;
+constexpr int kFloats = 9;
 
 // Distance in units of the last place between two finite floats.
-static int64_t UlpDistance(float a, float b) {
+int64_t UlpDistance(float a, float b) {
     int32_t ia, ib;
     std::memcpy(&ia, &a, sizeof ia);
     std::memcpy(&ib, &b, sizeof ib);
@@ -21,7 +23,7 @@ static int64_t UlpDistance(float a, float b) {
 }
 
 // Splits one trace line into its fields; returns non-zero when all fifteen are there.
-static int ParseLine(char* line, long ints[kIntegers], float floats[kFloats]) {
+int ParseLine(char* line, long ints[kIntegers], float floats[kFloats]) {
     char* p = line;
     for (int k = 0; k < kIntegers; ++k) {
         char* end;
@@ -37,6 +39,8 @@ static int ParseLine(char* line, long ints[kIntegers], float floats[kFloats]) {
     }
     return 1;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -10,16 +10,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = TakeWords(&in, 2)[0];
     const CommandLine c = ParseCommandLine(text.c_str());
     switch (c.command) {
-    case SaverCommand::Preview: FUZZ_CHECK(c.window != 0); break;
-    case SaverCommand::Configure: break;
-    case SaverCommand::ConfigureUnowned:
-    case SaverCommand::FullScreen:
-    case SaverCommand::ChangePassword:
-    case SaverCommand::Invalid: FUZZ_CHECK(c.window == 0); break;
+    case SaverCommand::kPreview: FUZZ_CHECK(c.window != 0); break;
+    case SaverCommand::kConfigure: break;
+    case SaverCommand::kConfigureUnowned:
+    case SaverCommand::kFullScreen:
+    case SaverCommand::kChangePassword:
+    case SaverCommand::kInvalid: FUZZ_CHECK(c.window == 0); break;
     default: FUZZ_CHECK(false);
     }
     // Blanks alone, and nothing at all, are the unowned dialog.
     if (text.find_first_not_of(" \t") == std::string::npos)
-        FUZZ_CHECK(c.command == SaverCommand::ConfigureUnowned);
+        FUZZ_CHECK(c.command == SaverCommand::kConfigureUnowned);
     return 0;
 }

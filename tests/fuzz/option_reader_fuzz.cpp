@@ -9,9 +9,13 @@
 #include "settings/settings_table.h"
 #include "tests/fuzz/fuzz_input.h"
 
-static constexpr OptionUnit kMicroseconds[] = {{.field = &Settings::delay, .perField = 1000}};
-static constexpr SettingOptionForm kMicrosecondForm = {
+namespace {
+
+constexpr OptionUnit kMicroseconds[] = {{.field = &Settings::delay, .perField = 1000}};
+constexpr SettingOptionForm kMicrosecondForm = {
     .dashes = "-", .units = kMicroseconds, .unitCount = 1};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in = {data, size};

@@ -7,14 +7,18 @@
 #include "settings/settings_table.h"
 #include "tests/fuzz/fuzz_input.h"
 
+namespace {
+
 // Non-zero for an optional sign followed by one or more digits and nothing else.
-static int IsSignedDecimal(const std::string& text) {
+int IsSignedDecimal(const std::string& text) {
     size_t k = (text[0] == '-' || text[0] == '+') ? 1 : 0;
     if (k == text.size()) return 0;
     for (; k < text.size(); ++k)
         if (text[k] < '0' || text[k] > '9') return 0;
     return 1;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput in = {data, size};

@@ -12,10 +12,12 @@
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
-static wl_seat* seat = nullptr;
-static zwlr_virtual_pointer_manager_v1* manager = nullptr;
+namespace {
 
-static void OnGlobal(void*, wl_registry* r, uint32_t name, const char* interface, uint32_t) {
+wl_seat* seat = nullptr;
+zwlr_virtual_pointer_manager_v1* manager = nullptr;
+
+void OnGlobal(void*, wl_registry* r, uint32_t name, const char* interface, uint32_t) {
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat)
         seat = static_cast<wl_seat*>(wl_registry_bind(r, name, &wl_seat_interface, 1));
     else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
@@ -23,23 +25,25 @@ static void OnGlobal(void*, wl_registry* r, uint32_t name, const char* interface
             wl_registry_bind(r, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
 }
 
-static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
-static const wl_registry_listener kRegistryListener = {
+const wl_registry_listener kRegistryListener = {
     .global = OnGlobal,
     .global_remove = OnGlobalRemove,
 };
 
-static uint32_t Milliseconds() {
+uint32_t Milliseconds() {
     timespec t = {};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000);
 }
 
-static void Sleep(long ms) {
+void Sleep(long ms) {
     timespec t = {ms / 1000, (ms % 1000) * 1000000};
     nanosleep(&t, nullptr);
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     wl_display* d = wl_display_connect(nullptr);

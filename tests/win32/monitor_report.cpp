@@ -8,8 +8,8 @@
 namespace {
 
 BOOL CALLBACK PrintMonitor(HMONITOR, HDC, LPRECT rect, LPARAM) {
-    std::printf("%ldx%ld+%ld+%ld\n", rect->right - rect->left, rect->bottom - rect->top,
-                rect->left, rect->top);
+    std::printf("%ldx%ld+%ld+%ld\n", rect->right - rect->left, rect->bottom - rect->top, rect->left,
+                rect->top);
     return TRUE;
 }
 

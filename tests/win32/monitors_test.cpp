@@ -67,7 +67,7 @@ int shownFrames;
 
 BOOL WINAPI CaptureSwapBuffers(HDC dc) {
     ++shownFrames;
-    shown = ReadTarget(monitorList.width, monitorList.height);
+    shown = ReadTarget(clientMonitors.width, clientMonitors.height);
     return realSwapBuffers(dc);
 }
 BOOL WINAPI CaptureStretchBlt(HDC dc, int x, int y, int w, int h, HDC source, int sx, int sy,
@@ -130,7 +130,7 @@ class SaverOnMonitors : public ::testing::Test {
         ASSERT_NE(realStretchBlt, nullptr);
         reported.clear();
         enumerations = 0;
-        monitorList = {};
+        clientMonitors = {};
         renderState = {};
         shown = {};
         shownFrames = 0;
@@ -194,11 +194,11 @@ class SaverOnMonitors : public ::testing::Test {
     // The frame shows the whole picture of each part's size in that part, and nothing lit
     // outside the parts.
     void ExpectPictureInEach(const std::vector<Part>& parts) {
-        ASSERT_EQ(monitorList.count, static_cast<int>(parts.size()));
+        ASSERT_EQ(clientMonitors.count, static_cast<int>(parts.size()));
         std::vector<bool> inside(shown.pixels.size(), false);
         for (size_t k = 0; k < parts.size(); ++k) {
             const Part& p = parts[k];
-            const MonitorRect& m = monitorList.rects[k];
+            const MonitorRect& m = clientMonitors.rects[k];
             EXPECT_TRUE(m.left == p.left && m.top == p.top && m.width == p.width &&
                         m.height == p.height)
                 << "monitor " << k << " is " << m.width << "x" << m.height << "+" << m.left << "+"
@@ -252,7 +252,7 @@ TEST_F(SaverOnMonitors, OneMonitorIsThePictureOfTheWholeClient) {
             reported = c.monitors;
             Open(mode, 0, 0, 320, 200);
             ShowOneFrame();
-            ASSERT_EQ(monitorList.count, 1);
+            ASSERT_EQ(clientMonitors.count, 1);
             EXPECT_EQ(DifferingFromWhole({0, 0, 320, 200}), 0);
             Close();
         }
@@ -270,7 +270,7 @@ TEST_F(SaverOnMonitors, AChildWindowIsOnePictureWhateverTheMonitors) {
         Open(mode, 0, 0, 300, 220);
         ShowOneFrame();
         EXPECT_EQ(enumerations, 0) << "a child never asks for the monitors";
-        ASSERT_EQ(monitorList.count, 1);
+        ASSERT_EQ(clientMonitors.count, 1);
         EXPECT_EQ(DifferingFromWhole({0, 0, 300, 220}), 0);
         Close();
     }
