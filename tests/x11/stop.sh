@@ -10,9 +10,10 @@ source "$(dirname "$0")/../test-lib.sh"
 x11_test "$@"
 start_x11_display 1600x900x24
 
-# wait_exit PID: the process's exit code, or 124 when it has not ended within ten seconds.
+# wait_exit PID [TENTHS]: the process's exit code, or 124 when it has not ended within TENTHS
+# tenths of a second (ten seconds).
 wait_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq "${2:-100}"); do
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
@@ -155,17 +156,9 @@ for c in "${silent_cases[@]}"; do
   fi
   kill -0 "$pid" 2>/dev/null || { fail "$name: veltrine ended by itself ($(cat "$work/silent-err"))"; continue; }
   kill -TERM "$pid"
-  for _ in $(seq 10); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "$name: SIGTERM did not end veltrine within a second"
-    kill -KILL "$pid"
-  fi
   rc=0
-  wait "$pid" 2>/dev/null || rc=$?
-  [ "$rc" -eq 143 ] || fail "$name: exit code $rc, not death by SIGTERM ($(cat "$work/silent-err"))"
+  wait_exit "$pid" 10 || rc=$?
+  [ "$rc" -eq 143 ] || fail "$name: exit code $rc after SIGTERM, not death by it within a second ($(cat "$work/silent-err"))"
 done
 kill -CONT "$silent_x_pid"
 
