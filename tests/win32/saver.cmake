@@ -62,17 +62,18 @@ set_tests_properties(${veltrine_windows_tests} PROPERTIES RESOURCE_LOCK wine_ses
 # Wine without a display fails a test with little or nothing to read, so those on the
 # session's display wait for a check that says plainly when there is none. These make screens
 # of their own.
-set(own_screens bitmap_path_8bit palette_8bit bitmap_mode_8bit monitors_screen)
+set(veltrine_own_screens bitmap_path_8bit palette_8bit bitmap_mode_8bit monitors_screen)
 foreach(t IN LISTS veltrine_windows_tests)
   get_test_property(${t} LABELS labels)
-  if("wine" IN_LIST labels AND NOT t IN_LIST own_screens)
+  if("wine" IN_LIST labels AND NOT t IN_LIST veltrine_own_screens)
     set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED session_display)
   endif()
 endforeach()
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(build win32)
+  set(veltrine_windows_build win32)
 else()
-  set(build win64)
+  set(veltrine_windows_build win64)
 endif()
-add_test(NAME session_display COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/session_display.sh ${build})
+add_test(NAME session_display
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/session_display.sh ${veltrine_windows_build})
 set_tests_properties(session_display PROPERTIES FIXTURES_SETUP session_display TIMEOUT 30 LABELS wine)
