@@ -89,7 +89,9 @@ in_tmp() {
 }
 
 # Inside a private mount namespace: mount, run the commands as USER in the chroot through a
-# login shell (the user's own PATH and environment, as after logging in), unmount.
+# login as su makes it (the session of common-session, with its umask from pam_umask, and a
+# login shell with the user's own PATH and environment, as after logging in), unmount.
+# runuser's login has no common-session, so it missed what a logged-in user's umask does.
 # Arguments: ROOT USER CLONE LOGDIR SHOTDIR TAG COMMAND...
 if $inner; then
   machine=$1 user=$2 clone=$3 logs=$4 shots=$5 tag=$6
@@ -103,7 +105,7 @@ if $inner; then
     before=$(in_tmp "$machine")
     start=$(date +%s)
     code=0
-    chroot "$machine" runuser -l "$user" -c "cd '$clone' && $command" </dev/null >"$log" 2>&1 || code=$?
+    chroot "$machine" su - "$user" -c "cd '$clone' && $command" </dev/null >"$log" 2>&1 || code=$?
     took=$(($(date +%s) - start))
     # The downloaded packages are all installed by now; a machine holds about 10 GB without
     # them, and several run at once.

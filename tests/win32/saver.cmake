@@ -52,7 +52,28 @@ if(VELTRINE_NATIVE_BUILD)
   set_tests_properties(monitors_screen PROPERTIES TIMEOUT 240)
 endif()
 
+# The programs run from scripts, on a screen.
+veltrine_test_labels(screen wine)
+
 # Every test of a Windows build runs under Wine in the session's one prefix and on its one
 # display, sharing the registry and the screen: one at a time, even under ctest -j.
 get_property(veltrine_windows_tests DIRECTORY PROPERTY TESTS)
 set_tests_properties(${veltrine_windows_tests} PROPERTIES RESOURCE_LOCK wine_session)
+# Wine without a display fails a test with little or nothing to read, so those on the
+# session's display wait for a check that says plainly when there is none. These make screens
+# of their own.
+set(veltrine_own_screens bitmap_path_8bit palette_8bit bitmap_mode_8bit monitors_screen)
+foreach(t IN LISTS veltrine_windows_tests)
+  get_test_property(${t} LABELS labels)
+  if("wine" IN_LIST labels AND NOT t IN_LIST veltrine_own_screens)
+    set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED session_display)
+  endif()
+endforeach()
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(veltrine_windows_build win32)
+else()
+  set(veltrine_windows_build win64)
+endif()
+add_test(NAME session_display
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/session_display.sh ${veltrine_windows_build})
+set_tests_properties(session_display PROPERTIES FIXTURES_SETUP session_display TIMEOUT 30 LABELS wine)
