@@ -26,7 +26,8 @@ esac
 # parsed: one record per line, "R VERSION DATE LINE" for a release heading, "S NAME" for a
 # subsection, "I TEXT" for an item with its lines joined; or a message and failure.
 parsed=$(awk '
-  function fail(text) { printf "%s:%d: %s\n", FILENAME, NR, text > "/dev/stderr"; failed = 1; exit 1 }
+  function fail_at(line, text) { printf "%s:%d: %s\n", FILENAME, line, text > "/dev/stderr"; failed = 1; exit 1 }
+  function fail(text) { fail_at(NR, text) }
   function flush() { if (item != "") print "I " item; item = "" }
   function newer(a, b,   x, y, i) {
     split(a, x, "."); split(b, y, ".")
@@ -34,7 +35,7 @@ parsed=$(awk '
     return 0
   }
   function close_release() {
-    if (release != "" && items == 0) fail("release " release " lists no changes")
+    if (release != "" && items == 0) fail_at(release_line, "release " release " lists no changes")
   }
   /^## / {
     flush(); close_release()
@@ -48,7 +49,8 @@ parsed=$(awk '
     if (last_version != "" && !newer(last_version, version))
       fail("release " version " follows " last_version ": the newest comes first")
     if (last_date != "" && date > last_date) fail("release " version " is dated after the newer " last_version)
-    last_version = release = version; last_date = date; section = ""; items = 0; in_unreleased = 0
+    last_version = release = version; last_date = date; release_line = NR
+    section = ""; items = 0; in_unreleased = 0
     print "R " version " " date " " NR; next
   }
   in_unreleased || (release == "" && !/^### /) { next }
