@@ -115,15 +115,15 @@ else
   window_exists 'Screen Saver' && fail "the shortcut started the saver"
 fi
 # The second shortcut opens Windows' screen saver settings through the control panel of the
-# package's architecture. Wine has no desk.cpl to show them, so the shortcut's target and
-# arguments are read from the file.
+# package's architecture. Wine has no desk.cpl to show them, so the shortcut's target (which
+# the file holds as the names along its path) and arguments are read from the file.
 choose=$(find "$prefix/drive_c" -name 'Choose VeltrineW32 as screen saver.lnk' | head -n1)
 if [ -z "$choose" ]; then
   fail "no Start-menu shortcut to the screen saver settings"
 else
   strings -el "$choose" >"$work/choose"
-  if ! grep -qix 'C:\\windows\\system32\\control.exe' "$work/choose" ||
-    ! grep -qx 'desk.cpl,,@screensaver' "$work/choose"; then
+  if ! grep -qix 'system32' "$work/choose" || grep -qix 'syswow64' "$work/choose" ||
+    ! grep -qix 'control.exe' "$work/choose" || ! grep -qx 'desk.cpl,,@screensaver' "$work/choose"; then
     fail "the screen saver settings shortcut holds: $(tr '\n' ' ' <"$work/choose")"
   fi
 fi
