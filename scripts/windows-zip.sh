@@ -57,16 +57,19 @@ internet is opened: choose "More info", then "Run anyway". Or, before unpacking,
 right-click the archive, choose Properties, tick "Unblock" and press OK.
 
 Installing with the installer: the release also has VeltrineW32-$version-x64.msi
-for 64-bit Windows and VeltrineW32-$version-x86.msi for 32-bit Windows. It asks
-for administrator rights, puts the right module into C:\\Windows\\System32 for
-every user, adds VeltrineW32 to Apps & Features, and replaces an older version.
-Then make it the screen saver: open "Choose VeltrineW32 as screen saver" in the
-Start menu (or run  control desk.cpl,,@screensaver  ), which opens Windows'
-screen saver settings; pick VeltrineW32 in the list and press OK. The other
-shortcut, "VeltrineW32 settings", changes how it looks; it opens a copy of the
-module, C:\\Program Files\\VeltrineW32\\VeltrineW32.exe, since a shortcut to a
-.scr would start the screen saver. Administrators can install and remove it
-silently:
+for 64-bit Windows and VeltrineW32-$version-x86.msi for 32-bit Windows.
+1. Open the one for your Windows. It asks for administrator rights, puts the
+   right module into C:\\Windows\\System32 for every user, adds VeltrineW32 to
+   Apps & Features, and replaces an older version.
+2. Make it the screen saver: in the Start menu, open
+   "Choose VeltrineW32 as screen saver", which opens Windows' screen saver
+   settings; pick VeltrineW32 in the list and press OK. The command
+       control desk.cpl,,@screensaver
+   opens the same settings.
+"VeltrineW32 settings" in the Start menu changes how it looks: it opens a copy
+of the module, C:\\Program Files\\VeltrineW32\\VeltrineW32.exe, since a shortcut
+to a .scr would start the screen saver. Administrators can install and remove
+it silently:
     msiexec /i VeltrineW32-$version-x64.msi /qn
     msiexec /x VeltrineW32-$version-x64.msi /qn
 
