@@ -1,6 +1,6 @@
-# The program's icon, made at build time by scripts/make-icon.sh from a frame of
-# veltrine-render: VELTRINE_ICON names the file (VELTRINE_FAVICON the web page's smaller one),
-# the target veltrine_icon makes them. A
+# The program's icon, made at build time by scripts/make-icon.sh: its large pictures are a
+# frame of veltrine-render, its small ones are drawn for their size. VELTRINE_ICON names the
+# file (VELTRINE_FAVICON the web page's smaller one), the target veltrine_icon makes them. A
 # Windows build cannot run its own tools, so it first builds veltrine-render for the machine
 # it runs on, in host-tools/ inside the build, from the same sources.
 set(VELTRINE_ICON ${CMAKE_BINARY_DIR}/icon/VeltrineW32.ico)

@@ -1,7 +1,23 @@
-# The Debian package of the Linux program: `cmake --build BUILD --target package` (cpack in
-# the build folder) writes veltrine_<version>_<architecture>.deb into BUILD/package, the
-# path that VELTRINE_DEB holds. It installs the component `veltrine` into Debian's
-# XScreenSaver folders, with the dependencies that dpkg-shlibdeps finds for the program.
+# The release's packages. CHANGELOG.md's newest release must be this version, of the
+# release date, since the packages' version and notes come from it. Then the Debian package
+# of the Linux program: `cmake --build BUILD --target package` (cpack in the build folder)
+# writes veltrine_<version>_<architecture>.deb into BUILD/package, the path that VELTRINE_DEB
+# holds. It installs the component `veltrine` into Debian's XScreenSaver folders, with the
+# dependencies that dpkg-shlibdeps finds for the program.
+set(VELTRINE_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+set(changelog_tool ${PROJECT_SOURCE_DIR}/scripts/changelog.sh)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELTRINE_CHANGELOG} ${changelog_tool})
+execute_process(COMMAND bash ${changelog_tool} latest ${VELTRINE_CHANGELOG}
+                OUTPUT_VARIABLE changelog_latest OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_VARIABLE changelog_error RESULT_VARIABLE changelog_failed)
+if(changelog_failed)
+  message(FATAL_ERROR "CHANGELOG.md cannot be read for the packages: ${changelog_error}")
+endif()
+if(NOT changelog_latest STREQUAL "${PROJECT_VERSION} ${VELTRINE_RELEASE_DATE}")
+  message(FATAL_ERROR "CHANGELOG.md's newest release is '${changelog_latest}', but CMakeLists.txt "
+          "says ${PROJECT_VERSION} of ${VELTRINE_RELEASE_DATE}: give the release its section "
+          "(the Unreleased one, renamed) or correct the version and date")
+endif()
 if(VELTRINE_WINDOWS)
   return()
 endif()
@@ -18,26 +34,17 @@ execute_process(COMMAND ${VELTRINE_DPKG} --print-architecture
 set(VELTRINE_PACKAGE_MAINTAINER "VeltrineW32 developers <veltrine@example.org>"
     CACHE STRING "The Debian package's maintainer, as \"Name <address>\"")
 
-# The package's date, for its change log: SOURCE_DATE_EPOCH, else the release date, so that
-# the same sources always give the same text.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP package_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-else()
-  execute_process(COMMAND date -u -d "${VELTRINE_RELEASE_DATE} 00:00:00" "+%a, %d %b %Y %H:%M:%S +0000"
-                  OUTPUT_VARIABLE package_date OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE date_failed)
-  if(date_failed)
-    message(FATAL_ERROR "VELTRINE_RELEASE_DATE '${VELTRINE_RELEASE_DATE}' is no date")
-  endif()
-endif()
-
 # Debian wants the licence as copyright and a change log, both under the package's name;
-# README.Debian says what the package leaves to the user. The change log, one entry per
-# version written from the project's history, gets the maintainer and the newest entry's
-# date here.
+# README.Debian says what the package leaves to the user. The change log is CHANGELOG.md's
+# releases in Debian's form, each entry signed by the maintainer on its release's date.
 set(debian_docs ${CMAKE_BINARY_DIR}/debian-docs)
 file(MAKE_DIRECTORY ${debian_docs})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/debian-changelog.in ${debian_docs}/changelog @ONLY)
+execute_process(COMMAND bash ${changelog_tool} debian ${VELTRINE_CHANGELOG} veltrine
+                        "${VELTRINE_PACKAGE_MAINTAINER}"
+                OUTPUT_FILE ${debian_docs}/changelog RESULT_VARIABLE changelog_failed)
+if(changelog_failed)
+  message(FATAL_ERROR "The Debian change log could not be made from CHANGELOG.md")
+endif()
 execute_process(COMMAND gzip -9nc ${debian_docs}/changelog OUTPUT_FILE ${debian_docs}/changelog.gz)
 install(FILES ${debian_docs}/changelog.gz ${PROJECT_SOURCE_DIR}/x11/README.Debian
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrine COMPONENT debian EXCLUDE_FROM_ALL)

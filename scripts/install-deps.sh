@@ -57,8 +57,9 @@ windows_packages=(
   # XInput 2, with which Wine's 32-bit side confines the pointer to a full-screen window;
   # without it Wine 10 retries that for ever and the window gets no timer and no input
   libxi6:i386
-  # the Windows installer package, and reading the module's resources back
-  wixl python3-pefile
+  # the Windows installer package (wixl, and msitools' msibuild for the File table's
+  # versions, which wixl leaves empty), and reading the module's resources back
+  wixl msitools python3-pefile
 )
 # Taken where the release has them and not missed where it has not: the clang-format release
 # the C++ is laid out with (the one tests/cpp_format.sh pins; Debian 12 has it, 13 not), without

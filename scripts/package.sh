@@ -2,8 +2,13 @@
 # Builds the release files into $VELTRINE_BUILD_ROOT/release (default: build/release): the
 # Debian package of the Linux program, veltrine_<version>_<arch>.deb, the Windows archive
 # VeltrineW32-<version>.zip and the Windows installer packages
-# VeltrineW32-<version>-x86.msi and VeltrineW32-<version>-x64.msi, each Windows file with its
-# SHA-256 sum beside it (FILE.sha256). The version is the project's, from CMakeLists.txt.
+# VeltrineW32-<version>-x86.msi and VeltrineW32-<version>-x64.msi, each with its SHA-256 sum
+# beside it (FILE.sha256); then SHA256SUMS of them all and the release notes,
+# release-notes-<version>.md: the version's section of CHANGELOG.md and the files with their
+# sizes and sums. The version is the project's, from CMakeLists.txt, which configuring holds
+# to CHANGELOG.md's newest release. "all" starts from an empty folder; "deb" or "windows"
+# replace their own files and write the sums and notes again over what the folder holds of
+# this version.
 # Usage: scripts/package.sh [all|deb|windows]   (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,30 +19,59 @@ case "$what" in
   *) echo "usage: $0 [all|deb|windows]" >&2; exit 2 ;;
 esac
 release=$out/release
+[ "$what" != all ] || rm -rf "$release"
 mkdir -p "$release"
 
 # version_of BUILD: the project's version as that build configured it.
 version_of() {
   sed -n 's/^#define VELTRINE_VERSION "\(.*\)"$/\1/p' "$1/generated/veltrine_version.h"
 }
+# publish FILE: FILE into the release folder, with its sum beside it.
+publish() {
+  cp "$1" "$release/"
+  (cd "$release" && sha256sum "$(basename "$1")" >"$(basename "$1").sha256")
+  echo "$release/$(basename "$1")"
+}
 
 if [ "$what" != windows ]; then
   "$root/scripts/build.sh" native
   cmake --build "$out/native" --target package >/dev/null
-  deb=$out/native/package/veltrine_$(version_of "$out/native")_$(dpkg --print-architecture).deb
-  cp "$deb" "$release/"
-  echo "$release/$(basename "$deb")"
+  version=$(version_of "$out/native")
+  publish "$out/native/package/veltrine_${version}_$(dpkg --print-architecture).deb"
 fi
 if [ "$what" != deb ]; then
   "$root/scripts/build.sh" win32
   "$root/scripts/build.sh" win64
   version=$(version_of "$out/win32")
+  # windows-zip.sh writes the archive's sum itself.
   "$root/scripts/windows-zip.sh" "$version" "$out/win32/VeltrineW32.scr" \
     "$out/win64/VeltrineW32.scr" "$release"
   # The builds made the installer packages beside their modules.
-  for msi in "$out/win32/VeltrineW32-$version-x86.msi" "$out/win64/VeltrineW32-$version-x64.msi"; do
-    cp "$msi" "$release/"
-    (cd "$release" && sha256sum "$(basename "$msi")" >"$(basename "$msi").sha256")
-    echo "$release/$(basename "$msi")"
-  done
+  publish "$out/win32/VeltrineW32-$version-x86.msi"
+  publish "$out/win64/VeltrineW32-$version-x64.msi"
 fi
+
+# The files of this version, in a fixed order: the sums and the notes list them.
+files=()
+for f in "$release/veltrine_${version}_"*.deb "$release/VeltrineW32-$version.zip" \
+  "$release/VeltrineW32-$version-x86.msi" "$release/VeltrineW32-$version-x64.msi"; do
+  if [ -e "$f" ]; then files+=("$(basename "$f")"); fi
+done
+(cd "$release" && sha256sum "${files[@]}") >"$release/SHA256SUMS"
+notes=$release/release-notes-$version.md
+date=$("$root/scripts/changelog.sh" latest "$root/CHANGELOG.md" | cut -d' ' -f2)
+{
+  echo "# VeltrineW32 $version, $date"
+  echo
+  "$root/scripts/changelog.sh" notes "$root/CHANGELOG.md" "$version"
+  echo
+  echo "### Files"
+  echo
+  echo "| File | Size | SHA-256 |"
+  echo "| --- | ---: | --- |"
+  for f in "${files[@]}"; do
+    echo "| \`$f\` | $(stat -c %s "$release/$f") bytes | \`$(sha256sum "$release/$f" | cut -d' ' -f1)\` |"
+  done
+} >"$notes"
+echo "$release/SHA256SUMS"
+echo "$notes"

@@ -2,8 +2,9 @@
 # Makes the Windows Installer package VeltrineW32-VERSION-ARCH.msi (ARCH x86 or x64) from the
 # module of that architecture and the icon, with wixl from resources/installer.wxs. It
 # installs the module as VeltrineW32.scr into the system folder for all users, with an Apps &
-# Features entry and a Start-menu shortcut that opens the settings dialog through a copy of
-# the module in Program Files (resources/installer.wxs says why). The product code comes from
+# Features entry, a Start-menu shortcut that opens the settings dialog through a copy of the
+# module in Program Files (resources/installer.wxs says why) and one that opens Windows' screen
+# saver settings; both files carry the module's version. The product code comes from
 # the version and architecture, and the files enter the package dated SOURCE_DATE_EPOCH
 # (default: the release date, VELTRINE_RELEASE_DATE in CMakeLists.txt); two runs differ only
 # in what wixl sets itself in the summary information: the package code, new at every run,
@@ -34,7 +35,10 @@ esac
 for f in "$module" "$icon"; do
   [ -s "$f" ] || { echo "windows-msi: no file at $f" >&2; exit 1; }
 done
-command -v wixl >/dev/null || { echo "windows-msi: wixl not found; scripts/install-deps.sh installs it" >&2; exit 1; }
+for tool in wixl msibuild; do
+  command -v "$tool" >/dev/null ||
+    { echo "windows-msi: $tool not found; scripts/install-deps.sh installs it" >&2; exit 1; }
+done
 # shellcheck source=release-date.sh
 source "$root/scripts/release-date.sh"
 set_source_date windows-msi "$root" || exit 1
@@ -62,6 +66,11 @@ name=VeltrineW32-$version-$arch.msi
   -D SystemFolder="$system_folder" -D ProgramFilesFolder="$program_files" -D Win64="$win64" \
   -D ComponentGuid="$component" -D SettingsGuid="$settings" \
   -D Module=VeltrineW32.scr -D Icon=VeltrineW32.ico "$root/resources/installer.wxs")
+# wixl leaves the File table's Version and Language empty, and Windows Installer then replaces
+# an installed module by file dates; with them the higher version wins. The language is the
+# version resource's (resources/version_info.rc): US English.
+(cd "$stage" && msibuild "$name" -q "UPDATE File SET Version = '$version.0', Language = '1033'
+  WHERE File = 'VeltrineW32.scr' OR File = 'VeltrineW32.exe'")
 mkdir -p "$outdir"
 mv "$stage/$name" "$outdir/$name"
 echo "$outdir/$name"

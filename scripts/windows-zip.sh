@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Windows release archive VeltrineW32-VERSION.zip from the two built modules: the
 # 32-bit VeltrineW32.scr, the 64-bit one as VeltrineW32-x64.scr, the licence, a short
-# install note (which also tells of the installer packages) and their SHA-256 sums, plus the archive's own sum beside it. The same
+# install note (which also tells of the installer packages), the change log of this version
+# and the older ones from CHANGELOG.md (which must have this version), and their SHA-256
+# sums, plus the archive's own sum beside it. The same
 # inputs give the same bytes: fixed order and modes, and every entry dated
 # SOURCE_DATE_EPOCH (default: the release date, VELTRINE_RELEASE_DATE in CMakeLists.txt,
 # so that a tree without git history, such as a release tarball, gives the same bytes).
@@ -29,14 +31,18 @@ zipfile=$outdir/$name.zip
 # crlf: text files read by Windows users get Windows line ends.
 crlf() { sed 's/\r$//; s/$/\r/'; }
 
+"$root/scripts/changelog.sh" released "$root/CHANGELOG.md" "$version" | crlf >"$stage/CHANGELOG.txt" ||
+  { echo "windows-zip: CHANGELOG.md has no usable entry for $version" >&2; exit 1; }
 cp "$module32" "$stage/VeltrineW32.scr"
 cp "$module64" "$stage/VeltrineW32-x64.scr"
 crlf <"$root/LICENSE" >"$stage/LICENSE.txt"
 crlf >"$stage/INSTALL.txt" <<NOTE
-VeltrineW32 $version, an OpenGL screen saver for Windows
+VeltrineW32 $version, an OpenGL screen saver for Windows Vista and later
+(Windows 7, 8, 8.1, 10 and 11 too)
 
 VeltrineW32.scr       the screen saver, 32-bit: runs on 32-bit and 64-bit Windows
 VeltrineW32-x64.scr   the same screen saver built for 64-bit Windows only
+CHANGELOG.txt         what this version and the earlier ones changed
 SHA256SUMS.txt        the SHA-256 sums of the files here
 
 Checking the download: the SHA-256 sum of the archive is published beside it
@@ -51,13 +57,19 @@ internet is opened: choose "More info", then "Run anyway". Or, before unpacking,
 right-click the archive, choose Properties, tick "Unblock" and press OK.
 
 Installing with the installer: the release also has VeltrineW32-$version-x64.msi
-for 64-bit Windows and VeltrineW32-$version-x86.msi for 32-bit Windows. It asks
-for administrator rights, puts the right module into C:\\Windows\\System32 for
-every user, adds "VeltrineW32 settings" to the Start menu and VeltrineW32 to
-Apps & Features, and replaces an older version. The settings shortcut opens a
-copy of the module, C:\\Program Files\\VeltrineW32\\VeltrineW32.exe, since a
-shortcut to a .scr would start the screen saver. Administrators can install and
-remove it silently:
+for 64-bit Windows and VeltrineW32-$version-x86.msi for 32-bit Windows.
+1. Open the one for your Windows. It asks for administrator rights, puts the
+   right module into C:\\Windows\\System32 for every user, adds VeltrineW32 to
+   Apps & Features, and replaces an older version.
+2. Make it the screen saver: in the Start menu, open
+   "Choose VeltrineW32 as screen saver", which opens Windows' screen saver
+   settings; pick VeltrineW32 in the list and press OK. The command
+       control desk.cpl,,@screensaver
+   opens the same settings.
+"VeltrineW32 settings" in the Start menu changes how it looks: it opens a copy
+of the module, C:\\Program Files\\VeltrineW32\\VeltrineW32.exe, since a shortcut
+to a .scr would start the screen saver. Administrators can install and remove
+it silently:
     msiexec /i VeltrineW32-$version-x64.msi /qn
     msiexec /x VeltrineW32-$version-x64.msi /qn
 
@@ -75,7 +87,7 @@ there; otherwise choose another screen saver and delete the file. The settings
 stay in the registry under HKEY_CURRENT_USER\\Software\\VeltrineW32, as those of
 Windows' own screen savers stay, until that key is deleted too.
 NOTE
-entries=(VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt)
+entries=(VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt CHANGELOG.txt)
 (cd "$stage" && sha256sum "${entries[@]}") | crlf >"$stage/SHA256SUMS.txt"
 entries+=(SHA256SUMS.txt)
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of veltrine as a user gets it: its name and control fields, exactly
 # the expected files with Debian's owners and modes, a stripped program built with Debian's
-# hardening whose every library comes from a package it depends on, a change log with an
-# entry for its version, no lintian errors and no hardening tag even with --pedantic, and
+# hardening whose every library comes from a package it depends on, a change log made from
+# CHANGELOG.md whose newest entry is its version, no lintian errors and no hardening tag even with --pedantic, and
 # dpkg installing it into a scratch root (where it runs) and removing it again without a
 # trace.
 # Usage: deb_check.sh DEB VERSION SOURCE_DIR HARDENED (1 for a build with hardening; the
@@ -69,6 +69,12 @@ signatures=$(grep -cE '^ -- .+ <[^>]+>  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0
 { [ "$headings" -gt 0 ] && [ "$headings" -eq "$signatures" ]; } ||
   fail "the change log has $headings entries and $signatures signatures: $(cat "$work/changelog")"
 grep -q '^  \* ' "$work/changelog" || fail "the change log lists no changes"
+# It is CHANGELOG.md's, every release of it, signed by the package's maintainer.
+"$src/scripts/changelog.sh" debian "$src/CHANGELOG.md" veltrine "$(dpkg-deb -f "$deb" Maintainer)" |
+  diff -u - "$work/changelog" >"$work/changelog.diff" ||
+  fail "the change log is not CHANGELOG.md's: $(cat "$work/changelog.diff")"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+  fail "dpkg-parsechangelog reads version $(dpkg-parsechangelog -l "$work/changelog" -S Version), not $version"
 
 # Debian's hardening, as hardening-check sees it. Stack clash protection shows only in a
 # function with a frame large enough to need probes, which the program may not have; the

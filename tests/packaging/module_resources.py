@@ -1,15 +1,27 @@
 #!/usr/bin/python3
 """The resources of a built module as Explorer reads them: the version resource (fields, version
 numbers, a translation that is the string table's), the first icon group (the icon file the
-build made, at every size, with transparency), and string 1 and dialog 2003 as before.
+build made, at every size, with transparency; whole opaque squares at the small sizes), the
+manifest (Common Controls 6 and the Windows versions from Vista on), and string 1 and dialog
+2003 as before.
 Usage: module_resources.py MODULE ICON VERSION LICENSE"""
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 import zlib
 
 import pefile
 
 failures = []
+
+# The supportedOS entries that Windows knows, by the versions they name.
+SUPPORTED_OS = {
+    'Vista': '{e2011457-1546-43c5-a5fe-008deee3d3f0}',
+    '7': '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}',
+    '8': '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}',
+    '8.1': '{1f676c76-80e1-4239-95bb-83d0f6d0da78}',
+    '10 and 11': '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}',
+}
 
 
 def check(condition, message):
@@ -44,11 +56,11 @@ def icon_file_images(path):
 
 
 def alphas(image):
-    """The set of alpha values of a 32-bit picture: a PNG (RGBA, 8 bits) or a BMP without header."""
+    """The alpha values of a 32-bit picture's pixels: a PNG (RGBA, 8 bits) or a BMP without header."""
     if image.startswith(b'\x89PNG\r\n\x1a\n'):
         width, height, depth, colour = struct.unpack_from('>IIBB', image, 16)
         if depth != 8 or colour != 6:
-            return set()
+            return b''
         chunks, at = b'', 8
         while at < len(image):
             length, tag = struct.unpack_from('>I4s', image, at)
@@ -80,12 +92,12 @@ def alphas(image):
                     current[x] = (current[x] + best) & 255
             pixels += current
             previous = current
-        return set(pixels[3::4])
+        return bytes(pixels[3::4])
     header_size, width, double_height, _, bits = struct.unpack_from('<IiiHH', image, 0)
     if bits != 32:
-        return set()
+        return b''
     colour = image[header_size:header_size + width * (double_height // 2) * 4]
-    return set(colour[3::4])
+    return bytes(colour[3::4])
 
 
 def main():
@@ -163,10 +175,30 @@ def main():
             check((width or 256, height or 256, bits) == (file_width, file_height, file_bits),
                   f'{where}: group says {width}x{height}, {bits} bits')
             check(picture == file_image, f'{where}: not the icon file\'s')
-            values = alphas(picture)
-            # Scaled down, the squares cover few whole pixels, but some must stay near opaque.
+            pixels = alphas(picture)
+            values = set(pixels)
             check(0 in values and max(values, default=0) >= 192,
                   f'{where}: no transparent pixels, or none near opaque: alpha {sorted(values)[-3:]}')
+            # The sizes of the taskbar and the Start menu are drawn for their size: whole
+            # squares, every pixel clear or opaque, covering a good part of the picture.
+            if file_width <= 32:
+                opaque = pixels.count(255) / max(len(pixels), 1)
+                check(values <= {0, 255} and opaque >= 0.4,
+                      f'{where}: not whole opaque squares: alpha values {sorted(values)[:4]}..., '
+                      f'{opaque:.0%} opaque')
+
+    # The manifest, resource 1 of type 24.
+    manifests = found.get((24, 1), [])
+    check(len(manifests) == 1, f'{len(manifests)} manifests with identifier 1')
+    if manifests:
+        root = ElementTree.fromstring(manifests[0][1])
+        listed = {e.get('Id').lower() for e in root.iter('{urn:schemas-microsoft-com:compatibility.v1}supportedOS')}
+        for name, guid in SUPPORTED_OS.items():
+            check(guid in listed, f'the manifest does not list Windows {name} in supportedOS')
+        check(listed <= set(SUPPORTED_OS.values()), f'the manifest lists unknown Windows {listed - set(SUPPORTED_OS.values())}')
+        controls = [e.attrib for e in root.iter('{urn:schemas-microsoft-com:asm.v1}assemblyIdentity')
+                    if e.get('name') == 'Microsoft.Windows.Common-Controls']
+        check([c.get('version') for c in controls] == ['6.0.0.0'], f'Common Controls in the manifest: {controls}')
 
     for failure in failures:
         print(f'FAIL: {failure}')

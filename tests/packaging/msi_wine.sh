@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The 64-bit installer package under Wine, in a fresh 64-bit prefix of its own: a silent
 # install puts the module into system32, and a copy into Program Files, with one Apps &
-# Features entry and a Start-menu shortcut that opens the settings dialog; the installed
+# Features entry, a Start-menu shortcut that opens the settings dialog and one to Windows'
+# screen saver settings; the File table carries the modules' version; the installed
 # module runs full screen and draws; a package of a higher version replaces it, leaving one
 # entry; an older package and the 32-bit package refuse; a silent uninstall leaves no file
 # behind and keeps the user's settings.
@@ -57,6 +58,18 @@ wait_lit_screen() {
 files_now() { find "$prefix/drive_c" | sort; }
 installed=$prefix/drive_c/windows/system32/VeltrineW32.scr
 
+# check_file_versions MSI VERSION: both modules in the package's File table carry VERSION and
+# the version resource's language, US English, by which Windows Installer compares them with
+# an installed copy.
+check_file_versions() {
+  local expected
+  expected=$(printf '%s %s.0 1033\n' VeltrineW32.exe "$2" VeltrineW32.scr "$2")
+  msiinfo export "$1" File | awk -F '\t' 'NR > 3 { print $1, $5, $6 }' | sort >"$work/file-table"
+  [ "$(cat "$work/file-table")" = "$expected" ] ||
+    fail "the File table of $(basename "$1"): $(tr '\n' ';' <"$work/file-table")"
+}
+check_file_versions "$msi" "$version"
+
 files_now >"$work/before"
 msiexec /i "$(windows_path "$msi")" /qn || fail "msiexec /i exited with $?"
 cmp -s "$installed" "$module" || fail "system32 holds no copy of the module"
@@ -101,6 +114,19 @@ else
   fi
   window_exists 'Screen Saver' && fail "the shortcut started the saver"
 fi
+# The second shortcut opens Windows' screen saver settings through the control panel of the
+# package's architecture. Wine has no desk.cpl to show them, so the shortcut's target (which
+# the file holds as the names along its path) and arguments are read from the file.
+choose=$(find "$prefix/drive_c" -name 'Choose VeltrineW32 as screen saver.lnk' | head -n1)
+if [ -z "$choose" ]; then
+  fail "no Start-menu shortcut to the screen saver settings"
+else
+  strings -el "$choose" >"$work/choose"
+  if ! grep -qix 'system32' "$work/choose" || grep -qix 'syswow64' "$work/choose" ||
+    ! grep -qix 'control.exe' "$work/choose" || ! grep -qx 'desk.cpl,,@screensaver' "$work/choose"; then
+    fail "the screen saver settings shortcut holds: $(tr '\n' ' ' <"$work/choose")"
+  fi
+fi
 
 # The installed module runs full screen from system32 and draws.
 timeout 60 "$wine64" 'C:\windows\system32\VeltrineW32.scr' /s &
@@ -123,6 +149,7 @@ fi
 bumped=${version%.*}.$((${version##*.} + 1))
 SOURCE_DATE_EPOCH=315532800 "$src/scripts/windows-msi.sh" "$bumped" x64 "$module" "$icon" "$work" >/dev/null ||
   fail "windows-msi.sh $bumped failed"
+check_file_versions "$work/VeltrineW32-$bumped-x64.msi" "$bumped"
 msiexec /i "$(windows_path "$work/VeltrineW32-$bumped-x64.msi")" /qn || fail "the upgrade exited with $?"
 entries >"$work/entries"
 [ "$(wc -l <"$work/entries")" = 1 ] || fail "$(wc -l <"$work/entries") Uninstall entries after the upgrade"
@@ -132,6 +159,7 @@ cmp -s "$installed" "$module" || fail "the upgrade left no module in system32"
 if msiexec /i "$(windows_path "$msi")" /qn; then fail "the older package installed over the newer"; fi
 SOURCE_DATE_EPOCH=315532800 "$src/scripts/windows-msi.sh" "$version" x86 "$module" "$icon" "$work" >/dev/null ||
   fail "windows-msi.sh x86 failed"
+check_file_versions "$work/VeltrineW32-$version-x86.msi" "$version"
 if msiexec /i "$(windows_path "$work/VeltrineW32-$version-x86.msi")" /qn; then
   fail "the 32-bit package installed on 64-bit Windows"
 fi

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows release archive, made from two stand-in modules: the expected entries in a
-# fixed order, the modules unchanged, Windows line ends in the texts, sums that check, the
-# same bytes again from another run at another time with other file dates and modes, and
-# the release date where no SOURCE_DATE_EPOCH is given.
+# fixed order, the modules unchanged, Windows line ends in the texts, the change log from
+# CHANGELOG.md from this version on, sums that check, the same bytes again from another run
+# at another time with other file dates and modes, the release date where no
+# SOURCE_DATE_EPOCH is given, and no archive for a version that CHANGELOG.md lacks.
 # Usage: windows_zip.sh SOURCE_DIR VERSION
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,25 +27,32 @@ cmp "$work/one/$name.zip" "$work/two/$name.zip" || fail "two runs gave different
 
 zip=$work/one/$name.zip
 unzip -Z1 "$zip" >"$work/entries"
-printf '%s\n' VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt SHA256SUMS.txt |
+printf '%s\n' VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt CHANGELOG.txt SHA256SUMS.txt |
   diff -u - "$work/entries" || fail "the archive's entries"
 unzip -q "$zip" -d "$work/x"
 cmp -s "$work/x/VeltrineW32.scr" "$work/m32.scr" || fail "VeltrineW32.scr is not the 32-bit module"
 cmp -s "$work/x/VeltrineW32-x64.scr" "$work/m64.scr" || fail "VeltrineW32-x64.scr is not the 64-bit module"
-for text in LICENSE.txt INSTALL.txt SHA256SUMS.txt; do
+for text in LICENSE.txt INSTALL.txt CHANGELOG.txt SHA256SUMS.txt; do
   if grep -qv $'\r$' "$work/x/$text"; then fail "$text has lines without Windows line ends"; fi
 done
 tr -d '\r' <"$work/x/LICENSE.txt" | cmp -s - "$src/LICENSE" || fail "LICENSE.txt is not LICENSE"
+# The change log is CHANGELOG.md from this version's heading on, nothing unreleased.
+tr -d '\r' <"$work/x/CHANGELOG.txt" | head -n1 | grep -qE "^## \[$version\] - " ||
+  fail "CHANGELOG.txt does not start with version $version"
+tr -d '\r' <"$work/x/CHANGELOG.txt" | cmp -s - <(sed -n "/^## \[$version\] - /,\$p" "$src/CHANGELOG.md") ||
+  fail "CHANGELOG.txt is not CHANGELOG.md from version $version on"
 for words in "VeltrineW32 $version" 'right-click|Right-click' '"Install"' 'System32' 'SysWOW64' \
   'HKEY_CURRENT_USER\\Software\\VeltrineW32' 'administrator rights' \
   'certutil -hashfile VeltrineW32.scr SHA256' 'Get-FileHash' '"More info", then "Run anyway"' \
   'Properties, tick "Unblock"' "VeltrineW32-$version-x64.msi" "VeltrineW32-$version-x86.msi" \
-  "msiexec /i VeltrineW32-$version-x64.msi /qn" "msiexec /x VeltrineW32-$version-x64.msi /qn"; do
+  "msiexec /i VeltrineW32-$version-x64.msi /qn" "msiexec /x VeltrineW32-$version-x64.msi /qn" \
+  '"Choose VeltrineW32 as screen saver"' 'control desk.cpl,,@screensaver' 'Windows Vista' \
+  'CHANGELOG.txt'; do
   grep -qE "$words" "$work/x/INSTALL.txt" || fail "INSTALL.txt does not say $words"
 done
 (cd "$work/x" && tr -d '\r' <SHA256SUMS.txt | sha256sum --quiet -c -) || fail "SHA256SUMS.txt does not check"
 [ "$(cut -d' ' -f3 <"$work/x/SHA256SUMS.txt" | tr -d '\r' | tr '\n' ' ')" = \
-  "VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt " ] || fail "SHA256SUMS.txt lists other files"
+  "VeltrineW32.scr VeltrineW32-x64.scr LICENSE.txt INSTALL.txt CHANGELOG.txt " ] || fail "SHA256SUMS.txt lists other files"
 (cd "$work/one" && sha256sum --quiet -c "$name.zip.sha256") || fail "the archive's own sum does not check"
 
 # Every entry is dated SOURCE_DATE_EPOCH, in UTC.
@@ -56,8 +64,8 @@ dates=$(unzip -Z -T "$work/dated/$name.zip" | awk '/^-/ { print $(NF-1) }' | sor
 # history such as a release tarball.
 tree=$work/tarball
 mkdir -p "$tree/scripts"
-cp "$zip_script" "$src/scripts/release-date.sh" "$tree/scripts/"
-cp "$src/LICENSE" "$src/CMakeLists.txt" "$tree/"
+cp "$zip_script" "$src/scripts/release-date.sh" "$src/scripts/changelog.sh" "$tree/scripts/"
+cp "$src/LICENSE" "$src/CMakeLists.txt" "$src/CHANGELOG.md" "$tree/"
 release=$(sed -nE 's/^set\(VELTRINE_RELEASE_DATE (.*)\)$/\1/p' "$src/CMakeLists.txt")
 (unset SOURCE_DATE_EPOCH && "$tree/scripts/windows-zip.sh" "$version" "$work/m32.scr" "$work/m64.scr" \
   "$work/released") >/dev/null || fail "windows-zip.sh failed in a tree without git history"
@@ -68,4 +76,10 @@ expected=$(date -u -d "$release" +%Y%m%d).000000
 "$zip_script" "$version" "$work/missing.scr" "$work/m64.scr" "$work/bad" >/dev/null 2>&1 &&
   fail "a missing module made an archive"
 [ ! -e "$work/bad/$name.zip" ] || fail "a missing module left an archive"
+# A version without its entry in CHANGELOG.md gets no archive, and says why.
+if "$zip_script" 0.0.1 "$work/m32.scr" "$work/m64.scr" "$work/unlogged" >/dev/null 2>"$work/unlogged.err"; then
+  fail "version 0.0.1, which CHANGELOG.md lacks, made an archive"
+fi
+grep -q "CHANGELOG.md" "$work/unlogged.err" || fail "no word of CHANGELOG.md: $(cat "$work/unlogged.err")"
+[ ! -e "$work/unlogged/VeltrineW32-0.0.1.zip" ] || fail "version 0.0.1 left an archive"
 finish
