@@ -15,6 +15,7 @@ add_test(NAME bitmap_path_8bit
                  $<TARGET_FILE:bitmap_path_test> --gtest_filter=EightBit*)
 set_tests_properties(bitmap_path_8bit PROPERTIES TIMEOUT 180)
 veltrine_gtest(palette_test win32/palette_test.cpp win32/gdi_fixtures.cpp win32/gdi_facts.cpp
+               win32/import_hook.cpp
                LIBS veltrine_saver_program)
 add_test(NAME palette_8bit
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/eight_bit_screen.sh
