@@ -72,6 +72,25 @@ void HoldRealisedPaletteThenTheStockOne(HWND window) {
     realised = {};
 }
 
+// One message answered from the context as handed over above, and what the answer left.
+struct Answered {
+    LRESULT answer;
+    HPALETTE palette; // the saver's
+    Realisation realised;
+    HGDIOBJ selected; // the context's palette afterwards
+};
+
+Answered AnswerFromTheHandedOverDc(const PaletteMessage& m, HWND window, HWND changer) {
+    HoldRealisedPaletteThenTheStockOne(window);
+    Answered a = {};
+    a.answer = Answer(m, window, changer);
+    a.palette = renderState.palette;
+    a.realised = realised;
+    a.selected = GetCurrentObject(renderState.windowDc, OBJ_PAL);
+    ReleaseRenderState(window);
+    return a;
+}
+
 TEST_F(PaletteTest, CreateRgbPaletteNeedsAPaletteFormat) {
     BitmapDc noFormat(16, 16);
     BitmapDc trueColour(16, 16);
@@ -93,45 +112,23 @@ TEST_F(PaletteTest, MessagesOnATrueColourDisplayRealiseWhatTheDcHolds) {
     DestroyWindow(other);
 }
 
-// On any screen: each answer realises the saver's palette, whatever the context held before.
-TEST_F(PaletteTest, MessagesSelectTheSaversPaletteBeforeRealisingIt) {
+// Each answer selects the saver's palette, whatever the context held before, and realises
+// it. The palette that creation realised is still the last one realised, yet it is mapped
+// afresh, every entry of it: another window may have changed the system palette. Wine maps
+// palettes only on a screen of 8 bits per pixel, where the suite runs this case again. A
+// change the window made itself is answered with 0 and realises nothing.
+TEST_F(PaletteTest, MessagesSelectAndMapTheSaversPalette) {
     HWND other = MakeOwnDcWindow(false);
     for (const PaletteMessage& m : kPaletteMessages) {
         SCOPED_TRACE(m.name);
-        HoldRealisedPaletteThenTheStockOne(window);
-        EXPECT_EQ(Answer(m, window, other), 1);
-        EXPECT_EQ(realised.calls, 1);
-        EXPECT_EQ(realised.palette, renderState.palette) << "the palette realised";
-        EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
-        ReleaseRenderState(window);
-    }
-    DestroyWindow(other);
-}
-
-// Cases for a screen of 8 bits per pixel; the suite runs them again on such a screen.
-class EightBitDisplayTest : public PaletteTest {
-  protected:
-    void SetUp() override {
-        if (!IsScreenEightBit()) GTEST_SKIP() << "needs an 8-bit display";
-        PaletteTest::SetUp();
-    }
-};
-
-// Another window has changed the system palette, or the saver's window comes to the front:
-// the palette that creation realised is mapped afresh, every entry of it, although it is
-// still the last one realised. A change the window made itself is answered with 0 and
-// realises nothing.
-TEST_F(EightBitDisplayTest, PaletteMessagesMapTheWholePaletteAfresh) {
-    HWND other = MakeOwnDcWindow(false);
-    for (const PaletteMessage& m : kPaletteMessages) {
-        SCOPED_TRACE(m.name);
-        HoldRealisedPaletteThenTheStockOne(window);
-        EXPECT_EQ(Answer(m, window, other), 1);
-        EXPECT_EQ(realised.calls, 1);
-        EXPECT_EQ(realised.palette, renderState.palette) << "the palette realised";
-        EXPECT_EQ(realised.mapped, static_cast<UINT>(kPaletteSize)) << "entries mapped";
-        EXPECT_EQ(GetCurrentObject(renderState.windowDc, OBJ_PAL), renderState.palette);
-        ReleaseRenderState(window);
+        const Answered a = AnswerFromTheHandedOverDc(m, window, other);
+        EXPECT_EQ(a.answer, 1);
+        EXPECT_EQ(a.realised.calls, 1);
+        EXPECT_EQ(a.realised.palette, a.palette) << "the palette realised";
+        EXPECT_EQ(a.selected, a.palette) << "the palette left selected";
+        if (IsScreenEightBit()) {
+            EXPECT_EQ(a.realised.mapped, static_cast<UINT>(kPaletteSize)) << "entries mapped";
+        }
     }
     HoldRealisedPaletteThenTheStockOne(window);
     EXPECT_EQ(PaletteChanged(window, window), 0);
