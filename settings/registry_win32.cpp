@@ -11,15 +11,15 @@ void LoadSettings() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
         for (const SettingInfo& v : kSettingTable) {
-            // Only a 4-byte REG_DWORD is a setting: a value of another type or size, as a hand
-            // edit may leave, keeps the field as it was. The query goes to a local, since
-            // Windows may write into the buffer even when the data does not fit.
-            DWORD type = REG_NONE;
+            // Any 4 bytes are a setting, whatever type the value has: a .reg file's hex: line
+            // stores REG_BINARY. A value of another size, as a hand edit may leave, keeps the
+            // field as it was. The query goes to a local, since Windows may write into the
+            // buffer even when the data does not fit.
             DWORD size = sizeof(int32_t);
             int32_t value = 0;
-            if (RegQueryValueExA(key, v.valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                                 &size) == ERROR_SUCCESS &&
-                type == REG_DWORD && size == sizeof(int32_t)) {
+            if (RegQueryValueExA(key, v.valueName, nullptr, nullptr,
+                                 reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+                size == sizeof(int32_t)) {
                 settings.*v.field = value;
             }
         }

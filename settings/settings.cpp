@@ -1,4 +1,4 @@
-// The settings record with the table's defaults, and the limits the rest relies on.
+// The settings record with the table's defaults, and its ranges kept on what a load brings.
 #include "settings/settings.h"
 
 #include "settings/settings_table.h"
@@ -15,10 +15,6 @@ constexpr Settings kDefaultSettings = DefaultsOfTable();
 Settings settings = kDefaultSettings;
 
 void KeepSettingsInLimits(Settings* s) {
-    if (s->count < 1) s->count = 1;
-    if (s->count > kMaxCount) s->count = kMaxCount;
-    if (s->delay < 1) s->delay = 1;
-    // A longer period than the dialog offers would show a black screen until the first tick.
-    constexpr int32_t kLongestDelay = FindSettingOfField(&Settings::delay)->high;
-    if (s->delay > kLongestDelay) s->delay = kLongestDelay;
+    for (const SettingInfo& info : kSettingTable)
+        if (!IsSwitchSetting(info)) s->*info.field = ClampSetting(info, s->*info.field);
 }

@@ -25,9 +25,9 @@ constexpr int32_t kMaxCount = 300;
 
 extern Settings settings;
 
-// Moves what a hand-edited registry may hold into what the saver can run with: `count`
-// into 1..kMaxCount and `delay` into 1 up to the dialog's longest delay. Every other field is
-// left as stored.
+// Moves what a hand-edited registry may hold into what every edition accepts: each number
+// into its range in the settings table, the nearer end for one outside it. A switch keeps what
+// was stored, since any non-zero value is on.
 void KeepSettingsInLimits(Settings* s);
 
 // The store lives in the registry, so these two exist in the Windows build only.

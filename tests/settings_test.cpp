@@ -21,29 +21,51 @@ TEST(Settings, DefaultsInLoadOrder) {
     EXPECT_EQ(sizeof(Settings), 10 * sizeof(int32_t));
 }
 
-TEST(Settings, KeepInLimitsMovesCountAndDelayToTheNearestLimit) {
+// What a hand-edited registry may hold, one field at a time: each number goes to the nearer
+// end of its table range, every other field keeps its value.
+TEST(Settings, KeepInLimitsMovesEveryNumberIntoItsTableRange) {
     struct Case {
-        int32_t count, delay, keptCount, keptDelay;
+        int32_t Settings::*field;
+        int32_t stored, kept;
     } cases[] = {
-        {40, 15, 40, 15},         {0, 0, 1, 1},         {-5, -1, 1, 1},
-        {1000, 1000, 300, 1000},  {1, 1, 1, 1},         {300, 100000, 300, 1000},
-        {301, INT32_MIN, 300, 1}, {INT32_MIN, 2, 1, 2}, {INT32_MAX, INT32_MAX, 300, 1000},
-        {40, 1001, 40, 1000},     {40, 999, 40, 999},
+        {&Settings::edgewidth, INT32_MAX, 100},
+        {&Settings::edgewidth, 101, 100},
+        {&Settings::edgewidth, 100, 100},
+        {&Settings::edgewidth, 37, 37},
+        {&Settings::edgewidth, 1, 1},
+        {&Settings::edgewidth, 0, 1},
+        {&Settings::edgewidth, INT32_MIN, 1},
+        {&Settings::delay, INT32_MAX, 1000},
+        {&Settings::delay, 1001, 1000},
+        {&Settings::delay, 999, 999},
+        {&Settings::delay, 1, 1},
+        {&Settings::delay, 0, 1},
+        {&Settings::delay, -1, 1},
+        {&Settings::count, INT32_MAX, 300},
+        {&Settings::count, 301, 300},
+        {&Settings::count, 300, 300},
+        {&Settings::count, 5, 5},
+        {&Settings::count, 4, 5},
+        {&Settings::count, 1, 5},
+        {&Settings::count, 0, 5},
+        {&Settings::count, INT32_MIN, 5},
+        // A switch keeps any value: every reader takes non-zero for on.
+        {&Settings::wireframe, 7, 7},
+        {&Settings::addedges, -3, -3},
+        {&Settings::objrotX, INT32_MAX, INT32_MAX},
+        {&Settings::backfaceculling, 2, 2},
+        {&Settings::rendertobitmap, INT32_MIN, INT32_MIN},
+        {&Settings::addedges, 0, 0},
     };
     for (const Case& c : cases) {
-        Settings s = {7, -3, 0, 9, -1, 2, 5, 8, c.delay, c.count};
+        Settings s = kDefaultSettings;
+        s.*c.field = c.stored;
         KeepSettingsInLimits(&s);
-        EXPECT_EQ(s.count, c.keptCount) << "count " << c.count;
-        EXPECT_EQ(s.delay, c.keptDelay) << "delay " << c.delay;
-        // Every other field keeps what was stored, out of range or not.
-        EXPECT_EQ(s.wireframe, 7);
-        EXPECT_EQ(s.addedges, -3);
-        EXPECT_EQ(s.edgewidth, 0);
-        EXPECT_EQ(s.objrotX, 9);
-        EXPECT_EQ(s.objrotY, -1);
-        EXPECT_EQ(s.objrotZ, 2);
-        EXPECT_EQ(s.backfaceculling, 5);
-        EXPECT_EQ(s.rendertobitmap, 8);
+        Settings expected = kDefaultSettings;
+        expected.*c.field = c.kept;
+        EXPECT_EQ(std::memcmp(&s, &expected, sizeof s), 0)
+            << FindSettingOfField(c.field)->valueName << " " << c.stored << " kept as "
+            << s.*c.field;
     }
 }
 

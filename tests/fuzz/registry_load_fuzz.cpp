@@ -1,8 +1,8 @@
 // Fuzz target: the settings store's load path, LoadSettings, against a registry that the
 // input describes: whether the key opens, and for every value its answer, type and bytes.
 // Like Windows, the stand-in writes what fits into a buffer too small for the data and says
-// how much there was. Only a 4-byte REG_DWORD reaches its field, the limits hold afterwards,
-// and every key opened is closed.
+// how much there was. Any 4 bytes reach their field whatever the type, every number lies in its
+// table range afterwards, and every key opened is closed.
 #include <algorithm>
 #include <cstring>
 
@@ -18,7 +18,7 @@ struct StandInRegistry {
     FuzzInput in;
     int openKeys;
     // Per setting: the value that Windows would have handed over as a setting, if any.
-    int servedDword[kSettingCount];
+    int servedFourBytes[kSettingCount];
     int32_t served[kSettingCount];
 };
 
@@ -43,7 +43,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, HKEY* result) {
 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* size) {
-    FUZZ_CHECK(key == kSettingsKeyHandle && reserved == nullptr && type && size);
+    FUZZ_CHECK(key == kSettingsKeyHandle && reserved == nullptr && size);
     const int k = SettingIndex(name);
     FUZZ_CHECK(k >= 0);
     const uint8_t answer = TakeByte(&registry.in);
@@ -55,7 +55,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE*
     BYTE bytes[12] = {};
     for (size_t b = 0; b < length; ++b)
         bytes[b] = TakeByte(&registry.in);
-    *type = stored;
+    if (type) *type = stored;
     if (length > *size) {
         if (data) std::memcpy(data, bytes, *size);
         *size = static_cast<DWORD>(length);
@@ -63,8 +63,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE*
     }
     if (data) std::memcpy(data, bytes, length);
     *size = static_cast<DWORD>(length);
-    if (stored == REG_DWORD && length == 4) {
-        registry.servedDword[k] = 1;
+    if (length == 4) {
+        registry.servedFourBytes[k] = 1;
         std::memcpy(&registry.served[k], bytes, 4);
     }
     return ERROR_SUCCESS;
@@ -96,11 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int k = 0; k < kSettingCount; ++k) {
         const SettingInfo& info = kSettingTable[k];
         Settings expected = kDefaultSettings;
-        if (registry.servedDword[k]) expected.*info.field = registry.served[k];
+        if (registry.servedFourBytes[k]) expected.*info.field = registry.served[k];
         KeepSettingsInLimits(&expected);
         FUZZ_CHECK(settings.*info.field == expected.*info.field);
+        if (!IsSwitchSetting(info))
+            FUZZ_CHECK(settings.*info.field >= info.low && settings.*info.field <= info.high);
     }
-    FUZZ_CHECK(settings.count >= 1 && settings.count <= kMaxCount);
-    FUZZ_CHECK(settings.delay >= 1 && settings.delay <= 1000);
     return 0;
 }

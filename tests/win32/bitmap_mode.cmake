@@ -15,11 +15,12 @@ add_test(NAME bitmap_path_8bit
                  $<TARGET_FILE:bitmap_path_test> --gtest_filter=EightBit*)
 set_tests_properties(bitmap_path_8bit PROPERTIES TIMEOUT 180)
 veltrine_gtest(palette_test win32/palette_test.cpp win32/gdi_fixtures.cpp win32/gdi_facts.cpp
+               win32/import_hook.cpp
                LIBS veltrine_saver_program)
 add_test(NAME palette_8bit
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/eight_bit_screen.sh
                  ${CMAKE_CURRENT_BINARY_DIR}/wineprefix-8bit
-                 $<TARGET_FILE:palette_test> --gtest_filter=EightBit*)
+                 $<TARGET_FILE:palette_test> --gtest_filter=PaletteTest.MessagesSelectAndMap*)
 set_tests_properties(palette_8bit PROPERTIES TIMEOUT 180)
 
 # ScreenSaverProc in bitmap mode; its 8-bit case runs on the 8-bit screen.

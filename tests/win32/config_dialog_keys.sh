@@ -49,33 +49,42 @@ code=$(run_dialog Tab Tab space Tab Tab 7 Escape)
 after=$(wine reg query "$key" 2>/dev/null | tr -d '\r' | sort) || true
 [ "$before" = "$after" ] || fail "Escape changed the registry"
 
-# A hand-edited key with values of other types: each leaves its setting at the default, so
-# OK writes the defaults back as REG_DWORD values.
-# value | type | data
+# A hand-edited key: a value of 4 bytes is a setting whatever its type (the 4 bytes of a short
+# text too, kept in its range; a switch keeps any non-zero value), one of any other size leaves
+# its setting at the default, and OK writes them all back as REG_DWORD values. The delay comes
+# from a .reg file, whose hex: values are REG_BINARY.
+# value | type | data | stored after OK
 wine reg delete "$key" /f >/dev/null 2>&1 || true
-while IFS='|' read -r name type data; do
+wanted=""
+while IFS='|' read -r name type data after; do
+  wanted="$wanted $after"
+  [ "$type" = file ] && continue
   wine reg add "$key" /v "$name" /t "$type" /d "$data" /f >/dev/null 2>&1 ||
     fail "cannot store $name as $type"
 done <<'VALUES'
-wireframe|REG_BINARY|07
-addedges|REG_SZ|
-edgewidth|REG_SZ|abc
-objrotX|REG_MULTI_SZ|ab
-objrotY|REG_EXPAND_SZ|x
-objrotZ|REG_BINARY|01000000
-backfaceculling|REG_NONE|01
-rendertobitmap|REG_QWORD|1
-delay|REG_BINARY|112233
-count|REG_SZ|250
+wireframe|REG_BINARY|07|0
+addedges|REG_SZ||1
+edgewidth|REG_SZ|abc|100
+objrotX|REG_MULTI_SZ|ab|25185
+objrotY|REG_EXPAND_SZ|x|0
+objrotZ|REG_BINARY|01000000|1
+backfaceculling|REG_NONE|01|0
+rendertobitmap|REG_QWORD|1|0
+delay|file||40
+count|REG_SZ|250|300
 VALUES
+reg_file=$(mktemp -p "$work" --suffix=.reg)
+printf 'REGEDIT4\r\n\r\n[%s]\r\n"delay"=hex:28,00,00,00\r\n' \
+  'HKEY_CURRENT_USER\Software\VeltrineW32' >"$reg_file"
+wine reg import "$(winepath -w "$reg_file")" >/dev/null 2>&1 || fail "cannot import $reg_file"
 code=$(run_dialog Return)
-[ "$code" = 1 ] || fail "OK over values of other types: exit code $code, expected 1"
+[ "$code" = 1 ] || fail "OK over hand-edited values: exit code $code, expected 1"
 stored_all=""
 for name in wireframe addedges edgewidth objrotX objrotY objrotZ backfaceculling rendertobitmap delay count; do
   stored_all="$stored_all $(stored "$name")"
 done
-[ "$stored_all" = " 0 1 5 0 0 0 0 0 15 40" ] ||
-  fail "values of other types: OK stored$stored_all, expected the defaults 0 1 5 0 0 0 0 0 15 40"
+[ "$stored_all" = "$wanted" ] ||
+  fail "hand-edited values: OK stored$stored_all, expected$wanted"
 
 wine reg delete "$key" /f >/dev/null 2>&1 || true
 finish "config_dialog_keys: all passed"

@@ -236,35 +236,40 @@ TEST_F(ModuleLaunch, PreviewEndsWhenItsHostProcessIsKilled) {
     EXPECT_EQ(run.Finish(), 0u);
 }
 
+// Another window of this test is in front while the module starts, so an owner taken from
+// the handle and one taken from the foreground window are told apart.
 TEST_F(ModuleLaunch, ConfigurationFormsShowDialogWithItsOwner) {
+    HWND front =
+        CreateWindowExA(0, "ModuleLaunchHost", "front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 360, 20,
+                        320, 240, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(front);
     struct Case {
         std::string line;
-        bool ownedByHost; // else: no owner check beyond "no argument, no owner"
-        bool unowned;
+        HWND owner;
         WPARAM button;
         DWORD exitCode;
     };
     const Case cases[] = {
-        {"", false, true, IDCANCEL, 0},           {"/c:" + handle, true, false, IDCANCEL, 0},
-        {"-C:" + handle, true, false, IDOK, 1},   {"/c", false, false, IDCANCEL, 0},
-        {"  c 12345", false, false, IDCANCEL, 0}, {"/c:0", false, false, IDCANCEL, 0},
+        {"", nullptr, IDCANCEL, 0},        {"/c:" + handle, window, IDCANCEL, 0},
+        {"-C:" + handle, window, IDOK, 1}, {"/c", front, IDCANCEL, 0},
+        {"  c 12345", front, IDCANCEL, 0}, // a handle of no window
+        {"/c:0", front, IDCANCEL, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE('"' + c.line + '"');
+        // Another window than the handle's is in front, so that the two owners differ.
+        SetForegroundWindow(front);
+        PumpFor(100);
+        ASSERT_EQ(GetForegroundWindow(), front);
         ModuleRun run;
         ASSERT_TRUE(run.Start(c.line));
         HWND dialog = WaitForWindow(run, "#32770", nullptr);
         ASSERT_TRUE(dialog);
-        HWND owner = GetWindow(dialog, GW_OWNER);
-        if (c.ownedByHost) {
-            EXPECT_EQ(owner, window);
-        }
-        if (c.unowned) {
-            EXPECT_EQ(owner, nullptr);
-        }
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), c.owner);
         PostMessageA(dialog, WM_COMMAND, c.button, 0);
         EXPECT_EQ(run.Finish(), c.exitCode);
     }
+    DestroyWindow(front);
     EXPECT_TRUE(SettingsKeyExists()) << "OK saved the settings";
 }
 
@@ -284,7 +289,6 @@ TEST_F(ModuleLaunch, SecondSaverBringsTheRunningOneForward) {
     EXPECT_EQ(first.Finish(), 0u);
 }
 
-// Counts the resources of one type in a module.
 // The version and the icon as Windows' own functions read them for Explorer.
 TEST(ModuleResources, DescriptionManifestVersionAndIcon) {
     HMODULE module = LoadLibraryExA(ModulePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);

@@ -222,7 +222,7 @@ TEST_F(SaverWindow, OutOfRangeRegistryValuesStillRunAndDraw) {
         int32_t elements;
     };
     const Case cases[] = {
-        {"count", 0, 15, 1},       {"count", -5, 15, 1},  {"count", 1000, 15, 300},
+        {"count", 0, 15, 5},       {"count", -5, 15, 5},  {"count", 1000, 15, 300},
         {"delay", 0, 1, 40},       {"delay", -20, 1, 40}, {"count", 100, 15, 100},
         {"delay", 1000, 1000, 40},
     };

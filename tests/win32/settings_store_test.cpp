@@ -63,48 +63,53 @@ TEST_F(SettingsStore, OversizedValueIsSkippedAndLaterValuesLoad) {
     EXPECT_EQ(settings.count, 77);
 }
 
-// Only a 4-byte REG_DWORD is a setting; any other value, whatever its size, leaves its field
-// as it was and does not disturb the values after it.
-TEST_F(SettingsStore, ValuesOfOtherTypesOrSizesLeaveTheirFieldAlone) {
+// Any 4 bytes are a setting, whatever type the value has (a .reg file's hex: line stores
+// REG_BINARY); a value of any other size leaves its field as it was and does not disturb the
+// values after it. What loads is then kept in the edge width's range, 1..100.
+TEST_F(SettingsStore, FourBytesOfAnyTypeLoadAndOtherSizesLeaveTheirFieldAlone) {
+    constexpr int32_t kLeft = 55; // the edge width before the load
     struct Case {
         const char* what;
         DWORD type;
         const char* data;
         DWORD size;
+        int32_t loaded;
     } cases[] = {
-        {"4-byte REG_BINARY", REG_BINARY, "\x2a\0\0\0", 4},
-        {"1-byte REG_BINARY", REG_BINARY, "\x07", 1},
-        {"3-byte REG_BINARY", REG_BINARY, "\x11\x22\x33", 3},
-        {"empty REG_BINARY", REG_BINARY, "", 0},
+        {"REG_DWORD", REG_DWORD, "\x2a\0\0\0", 4, 42},
+        {"4-byte REG_BINARY", REG_BINARY, "\x2a\0\0\0", 4, 42},
+        {"4-byte REG_BINARY beyond the range", REG_BINARY, "\xff\xff\xff\x7f", 4, 100},
+        {"4-byte REG_BINARY below it", REG_BINARY, "\xfb\xff\xff\xff", 4, 1},
+        {"REG_NONE", REG_NONE, "\x09\0\0\0", 4, 9},
+        {"REG_DWORD_BIG_ENDIAN, taken least significant byte first", REG_DWORD_BIG_ENDIAN,
+         "\x09\0\0\0", 4, 9},
+        {"REG_SZ of 4 bytes", REG_SZ, "abc", 4, 100},
+        {"1-byte REG_BINARY", REG_BINARY, "\x07", 1, kLeft},
+        {"3-byte REG_BINARY", REG_BINARY, "\x11\x22\x33", 3, kLeft},
+        {"5-byte REG_BINARY", REG_BINARY, "\x09\0\0\0\0", 5, kLeft},
+        {"empty REG_BINARY", REG_BINARY, "", 0, kLeft},
         {"64-byte REG_BINARY", REG_BINARY,
          "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
          "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
          "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
          "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10",
-         64},
-        {"REG_SZ \"abc\"", REG_SZ, "abc", 4},
-        {"empty REG_SZ", REG_SZ, "", 1},
-        {"REG_EXPAND_SZ \"x\"", REG_EXPAND_SZ, "x", 2},
-        {"REG_MULTI_SZ \"a\"", REG_MULTI_SZ, "a\0", 3},
-        {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN, "\0\0\0\x09", 4},
-        {"REG_NONE", REG_NONE, "\x09\0\0\0", 4},
-        {"2-byte REG_DWORD", REG_DWORD, "\x09\0", 2},
+         64, kLeft},
+        {"empty REG_SZ", REG_SZ, "", 1, kLeft},
+        {"REG_EXPAND_SZ \"x\"", REG_EXPAND_SZ, "x", 2, kLeft},
+        {"REG_MULTI_SZ \"a\"", REG_MULTI_SZ, "a\0", 3, kLeft},
+        {"2-byte REG_DWORD", REG_DWORD, "\x09\0", 2, kLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DeleteSettingsKey();
-        for (const char* name : {"wireframe", "edgewidth", "delay", "count"})
-            ASSERT_TRUE(PutSettingsValue(name, c.type, c.data, c.size));
+        ASSERT_TRUE(PutSettingsValue("edgewidth", c.type, c.data, c.size));
         ASSERT_TRUE(PutSettingsDword("objrotZ", 1));
+        ASSERT_TRUE(PutSettingsDword("count", 77));
         settings = kDefaultSettings;
-        settings.edgewidth = 55;
-        settings.delay = 33;
+        settings.edgewidth = kLeft;
         LoadSettings();
-        EXPECT_EQ(settings.wireframe, 0);
-        EXPECT_EQ(settings.edgewidth, 55);
-        EXPECT_EQ(settings.delay, 33);
-        EXPECT_EQ(settings.count, 40);
+        EXPECT_EQ(settings.edgewidth, c.loaded);
         EXPECT_EQ(settings.objrotZ, 1) << "a later value still loads";
+        EXPECT_EQ(settings.count, 77) << "a later value still loads";
     }
 }
 
@@ -146,28 +151,52 @@ TEST_F(SettingsStore, SaveWritesTenDwordsThatLoadBackUnchanged) {
         EXPECT_EQ(actual[k], wanted[k]) << kSettingNames[k];
 }
 
-TEST_F(SettingsStore, StoredCountAndDelayAreKeptInLimits) {
+// A hand-edited key may hold any number: each loads as the nearer end of its range in the
+// settings table, as every other edition takes its settings; a switch keeps what was stored,
+// since any non-zero value is on. The other fields keep their defaults.
+TEST_F(SettingsStore, StoredNumbersLoadIntoTheirRanges) {
     struct Case {
-        int32_t count, delay, keptCount, keptDelay;
+        const char* name;
+        int32_t stored, loaded;
     } cases[] = {
-        {0, 0, 1, 1},
-        {-7, -20, 1, 1},
-        {301, 1, 300, 1},
-        {INT32_MIN, INT32_MIN, 1, 1},
-        {INT32_MAX, 5000, 300, 1000},
-        {3, 1000, 3, 1000},
-        {40, 100000, 40, 1000},
-        {40, INT32_MAX, 40, 1000},
+        {"edgewidth", INT32_MAX, 100},
+        {"edgewidth", 101, 100},
+        {"edgewidth", 100, 100},
+        {"edgewidth", 1, 1},
+        {"edgewidth", 0, 1},
+        {"edgewidth", -5, 1},
+        {"edgewidth", INT32_MIN, 1},
+        {"delay", INT32_MAX, 1000},
+        {"delay", 1001, 1000},
+        {"delay", 1000, 1000},
+        {"delay", 1, 1},
+        {"delay", 0, 1},
+        {"delay", -20, 1},
+        {"count", INT32_MAX, 300},
+        {"count", 301, 300},
+        {"count", 300, 300},
+        {"count", 5, 5},
+        {"count", 4, 5},
+        {"count", 1, 5},
+        {"count", 0, 5},
+        {"count", INT32_MIN, 5},
+        {"wireframe", 7, 7},
+        {"objrotY", -1, -1},
+        {"rendertobitmap", 2, 2},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(PutSettingsDword("count", c.count));
-        ASSERT_TRUE(PutSettingsDword("delay", c.delay));
-        ASSERT_TRUE(PutSettingsDword("wireframe", 7));
+        SCOPED_TRACE(testing::Message() << c.name << " stored as " << c.stored);
+        DeleteSettingsKey();
+        ASSERT_TRUE(PutSettingsDword(c.name, c.stored));
         settings = kDefaultSettings;
         LoadSettings();
-        EXPECT_EQ(settings.count, c.keptCount) << "count " << c.count;
-        EXPECT_EQ(settings.delay, c.keptDelay) << "delay " << c.delay;
-        EXPECT_EQ(settings.wireframe, 7);
+        int32_t actual[10], wanted[10];
+        FieldsOf(settings, actual);
+        FieldsOf(kDefaultSettings, wanted);
+        for (int k = 0; k < 10; ++k) {
+            if (std::strcmp(kSettingNames[k], c.name) == 0) wanted[k] = c.loaded;
+            EXPECT_EQ(actual[k], wanted[k]) << kSettingNames[k];
+        }
     }
 }
 
