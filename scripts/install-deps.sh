@@ -23,6 +23,9 @@ native_packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick procps util-linux
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
+  # MATE's screen saver, which runs veltrine through its desktop file, on a session bus of
+  # its own; checking that desktop file
+  mate-screensaver dbus-bin desktop-file-utils
   # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
   libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
   # veltrine on Wayland: its libraries and protocols, and headless compositors (with and
