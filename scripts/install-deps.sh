@@ -24,8 +24,8 @@ native_packages=(
   # the Linux program veltrine and its tests: GLX, XScreenSaver, the leak checker
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   # MATE's screen saver, which runs veltrine through its desktop file, on a session bus of
-  # its own; checking that desktop file
-  mate-screensaver dbus-bin desktop-file-utils
+  # its own with settings that gsettings writes; checking that desktop file
+  mate-screensaver dbus-daemon libglib2.0-bin dconf-gsettings-backend desktop-file-utils
   # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
   libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
   # veltrine on Wayland: its libraries and protocols, and headless compositors (with and

@@ -197,10 +197,19 @@ new=$(mktemp -- "$dir/.xscreensaver.XXXXXX") || die "cannot write in $dir"
   tail -c "+$((through + 1))" -- "$base"
 } >"$new"
 if [ -e "$target" ]; then
-  # The file is its user's (see above); its group is kept where the user may give it.
-  { chgrp --reference="$target" -- "$new" 2>/dev/null && chmod --reference="$target" -- "$new" &&
-    [ "$(stat -c '%u %g %a' -- "$new")" = "$(stat -c '%u %g %a' -- "$target")" ]; } ||
-    die "cannot give the new file the group $(stat -c %G -- "$target") and mode of $target; nothing changed"
+  # The file is its user's (see above) and keeps its mode. Its group is kept where the user
+  # may give it; where the user may not (root made the file, then gave it to the user), it
+  # matters only when the group has rights that others don't.
+  kept=%g
+  if ! chgrp --reference="$target" -- "$new" 2>/dev/null; then
+    mode=8#$(stat -c %a -- "$target")
+    [ $(((mode >> 3) & 7)) -eq $((mode & 7)) ] ||
+      die "cannot give the new file the group $(stat -c %G -- "$target") of $target, which has rights of its own there; nothing changed"
+    kept=
+  fi
+  { chmod --reference="$target" -- "$new" &&
+    [ "$(stat -c "%u $kept %a" -- "$new")" = "$(stat -c "%u $kept %a" -- "$target")" ]; } ||
+    die "cannot give the new file the mode of $target; nothing changed"
 else
   chmod "$(printf '%o' $((0666 & ~8#$(umask))))" -- "$new"
 fi
