@@ -69,7 +69,7 @@ if [ -L "$rc" ]; then
 fi
 [ ! -e "$target" ] || [ -f "$target" ] || die "$target is not a regular file"
 if [ -e "$target" ] && [ "$(stat -c %u -- "$target")" != "$me" ]; then
-  die "$target belongs to $(stat -c %U -- "$target"), not to $(id -un); nothing changed"
+  die "$target belongs to $(stat -c %U -- "$target"), not to $(id -un 2>/dev/null || id -u); nothing changed"
 fi
 dir=$(dirname -- "$target")
 
