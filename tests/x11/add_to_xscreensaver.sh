@@ -160,13 +160,16 @@ else
   uname=$(id -un)
 fi
 ugroup=${uname:+$(id -gn "$uname")}
-# own OWNER:GROUP PATH: gives PATH (not what a link names) that owner and group, each "user"
-# or "root".
-own() {
+# ids OWNER:GROUP: the names of the owner and group, each "user" or "root".
+ids() {
   local o=${1%:*} g=${1#*:}
   [ "$o" = user ] && o=$uname
   [ "$g" = user ] && g=$ugroup
-  chown -h "$o:$g" "$2"
+  echo "$o:$g"
+}
+# own OWNER:GROUP PATH: gives PATH (not what a link names) that owner and group.
+own() {
+  chown -h "$(ids "$1")" "$2"
 }
 # state FOLDER...: every name below the folders with its owner, group, mode, link and content.
 state() {
@@ -207,7 +210,7 @@ for c in "${cases[@]}"; do
     outside) file=$outside/passwd ;;
     none) file=$home/.xscreensaver ;;
   esac
-  own "$ids" "$outside"
+  [ "$kind" != outside ] || own "$ids" "$outside"
   if [ "$kind" != none ]; then
     printf 'programs: maze --root\n' >"$file"
     chmod "$mode" "$file"
@@ -235,10 +238,7 @@ for c in "${cases[@]}"; do
   fi
   [ "$rc" -eq 0 ] || { fail "$name: exit $rc, '$(cat "$work/out")'"; continue; }
   [ "$want_mode" = new ] && want_mode=$(new_mode)
-  o=${want_ids%:*} g=${want_ids#*:}
-  [ "$o" = user ] && o=$uname
-  [ "$g" = user ] && g=$ugroup
-  want_ids=$o:$g
+  want_ids=$(ids "$want_ids")
   got=$(stat -c '%U:%G %a' "$file")
   [ "$got" = "$want_ids $want_mode" ] || fail "$name: the file is $got, expected $want_ids $want_mode"
   grep -q 'veltrine -root' "$file" || fail "$name: no entry in $file"
