@@ -25,6 +25,9 @@ native_packages=(
   libgl-dev libglx-dev libopengl-dev libx11-dev libgl1-mesa-dri xscreensaver valgrind passwd
   # display servers that take a connection and never answer, for the stop signals' test
   python3
+  # MATE's screen saver, which runs veltrine through its desktop file, on a session bus of
+  # its own with settings that gsettings writes; checking that desktop file
+  mate-screensaver dbus-daemon libglib2.0-bin dconf-gsettings-backend desktop-file-utils
   # veltrine on several monitors: Xinerama and RandR, and two-monitor test servers
   libxinerama-dev libxrandr-dev xserver-xephyr x11-xserver-utils
   # veltrine on Wayland: its libraries and protocols, and headless compositors (with and

@@ -33,6 +33,7 @@ lrwxrwxrwx root/root ./usr/bin/veltrine -> ../libexec/xscreensaver/veltrine
 -rwxr-xr-x root/root ./usr/bin/veltrine-add-to-xscreensaver
 -rwxr-xr-x root/root ./usr/libexec/xscreensaver/veltrine
 -rw-r--r-- root/root ./usr/share/xscreensaver/config/veltrine.xml
+-rw-r--r-- root/root ./usr/share/applications/screensavers/veltrine.desktop
 -rw-r--r-- root/root ./usr/share/man/man1/veltrine-add-to-xscreensaver.1.gz
 -rw-r--r-- root/root ./usr/share/man/man6/veltrine.6x.gz
 -rw-r--r-- root/root ./usr/share/doc/veltrine/README.Debian
@@ -57,6 +58,8 @@ for page in man6/veltrine.6x:veltrine man1/veltrine-add-to-xscreensaver.1:x11; d
 done
 cmp -s "$work/x/usr/bin/veltrine-add-to-xscreensaver" "$src/x11/veltrine-add-to-xscreensaver.sh" ||
   fail "veltrine-add-to-xscreensaver differs from x11/veltrine-add-to-xscreensaver.sh"
+cmp -s "$work/x/usr/share/applications/screensavers/veltrine.desktop" "$src/x11/veltrine.desktop" ||
+  fail "the desktop file differs from x11/veltrine.desktop"
 cmp -s "$work/x/usr/share/doc/veltrine/README.Debian" "$src/x11/README.Debian" ||
   fail "README.Debian differs from x11/README.Debian"
 cmp -s "$work/x/usr/share/doc/veltrine/copyright" "$src/LICENSE" || fail "copyright is not LICENSE"

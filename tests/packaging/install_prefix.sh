@@ -21,6 +21,7 @@ sort >"$work/expected" <<'FILES'
 ./bin/veltrine-add-to-xscreensaver
 ./libexec/xscreensaver/veltrine
 ./share/xscreensaver/config/veltrine.xml
+./share/applications/screensavers/veltrine.desktop
 ./share/man/man1/veltrine-add-to-xscreensaver.1
 ./share/man/man6/veltrine.6x
 FILES
