@@ -374,7 +374,6 @@ async function start() {
   model = await loadModel(decodeBase64(wasm.textContent));
   page.modelAt = performance.now();
   table = readSettingsTable(model);
-  page.table = table;
   // A link's settings are whole: only a page opened without a query takes those remembered.
   const remembered = location.search.length > 1 ? null : recall();
   let shown = remembered === null

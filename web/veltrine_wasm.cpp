@@ -28,13 +28,14 @@ static constexpr int32_t kRefused = 0;
 static constexpr int32_t kUnknown = -1;
 
 // Stores the text `value` into the setting named `option` (the command lines' names): a
-// decimal, clamped into the setting's range, or for a switch also a word for on or off.
+// decimal, clamped into the setting's range, or for a switch also a word for on or off. A
+// switch named alone ("?wireframe", an empty value) is on, as on the command lines.
 VELTRINE_EXPORT("veltrine_set_option")
 int32_t VeltrineSetOption(const char* option, const char* value) {
     const SettingInfo* s = FindSettingByOption(option);
     if (!s) return kUnknown;
-    int32_t word = 0;
-    if (IsSwitchSetting(*s) && ParseSwitchWord(value, &word)) {
+    int32_t word = 1;
+    if (IsSwitchSetting(*s) && (value[0] == '\0' || ParseSwitchWord(value, &word))) {
         settings.*(s->field) = word;
         return kStored;
     }

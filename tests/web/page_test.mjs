@@ -60,6 +60,8 @@ const kQueries = [
   ['%63ount=60&rotate%2Dz=1&addedges=0', { count: 60, rotateZ: true, addedges: false }, 'running', [], false],
   ['count=%00', {}, 'running', ['count=\u0000'], true],
   ['bogus=1&utm_source=mail', {}, 'running', ['bogus=1', 'utm_source=mail'], false],
+  // A switch named alone is on, as on the command lines.
+  ['wireframe&culling=', { wireframe: true, culling: true }, 'running', [], false],
   ['frame=0', {}, 'running', ['frame=0'], true],
   ['frame=200001', {}, 'running', ['frame=200001'], true],
   ['frame=10000000', {}, 'running', ['frame=10000000'], true],
