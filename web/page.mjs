@@ -336,7 +336,7 @@ function fail() {
 }
 
 // The longest wait for the first paint, where the browser does not tell of it.
-const kFirstPaintMs = 250;
+const kFirstPaintMs = 1000;
 
 // Resolves once the browser has put the page's first contentful paint on the screen; at
 // once where it paints nothing (a hidden tab).
