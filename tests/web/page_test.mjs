@@ -301,7 +301,7 @@ test('with reduced motion the page draws one frame and says how to start the mot
     const page = await open('', { media: reduce });
     await sleep(300);
     assert.deepEqual(await page.evaluate('[veltrinePage.state, veltrinePage.frames]'), ['still', 1]);
-    assert.match(await page.evaluate(`document.getElementById('still').innerText`), /reduced motion.*Space.*Start the animation/s);
+    assert.match(await page.evaluate(`document.getElementById('still').innerText`), /reduced motion.*Start the animation or press Space/s);
     assert.ok(litPixels(await page.screenshot()) > 500, 'nothing drawn');
     if (start === 'key') await pressKey(page, ' ', 'Space');
     else await page.evaluate(`document.getElementById('play').click(), true`);
