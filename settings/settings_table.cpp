@@ -25,6 +25,23 @@ int ParseDecimal(const char* text, long long* out) {
     return 1;
 }
 
+int ParseSwitchWord(const char* text, int32_t* out) {
+    static constexpr struct {
+        const char* word;
+        int32_t value;
+    } kWords[] = {{"yes", 1}, {"true", 1}, {"on", 1}, {"no", 0}, {"false", 0}, {"off", 0}};
+    for (const auto& w : kWords) {
+        size_t k = 0;
+        while (w.word[k] && (text[k] | 0x20) == w.word[k])
+            ++k;
+        if (w.word[k] == '\0' && text[k] == '\0') {
+            *out = w.value;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int32_t ClampSetting(const SettingInfo& setting, long long value) {
     if (value < setting.low) return setting.low;
     if (value > setting.high) return setting.high;

@@ -123,6 +123,11 @@ int32_t ClampSetting(const SettingInfo& setting, long long value);
 // the default) and returns 0; otherwise returns non-zero.
 int StoreSettingText(const SettingInfo& setting, const char* text, Settings* s);
 
+// The words people write for a switch where a text carries it (the web page's query string):
+// yes, true, on into *out as 1 and no, false, off as 0, in any case. Returns 0, leaving *out
+// alone, for any other text; digits are no word, as the decimal rule takes them.
+int ParseSwitchWord(const char* text, int32_t* out);
+
 // As StoreSettingText, for a text in a finer unit than the field's, of which `perField` make
 // one of the field's (1000 for microseconds into milliseconds): rounded to the nearest unit
 // of the field before it is clamped.

@@ -164,6 +164,27 @@ TEST(SettingsTable, DecimalTextIsStoredClampedOrLeftAlone) {
     }
 }
 
+// The words of a switch in any case; anything else, digits included, is no word and leaves
+// the value alone.
+TEST(SettingsTable, SwitchWordsInAnyCase) {
+    struct Case {
+        const char* text;
+        int parsed;
+        int32_t value;
+    } cases[] = {
+        {"yes", 1, 1},  {"YES", 1, 1},  {"True", 1, 1},  {"on", 1, 1},   {"oN", 1, 1},
+        {"no", 1, 0},   {"No", 1, 0},   {"false", 1, 0}, {"OFF", 1, 0},  {"1", 0, 7},
+        {"0", 0, 7},    {"", 0, 7},     {"y", 0, 7},     {"yess", 0, 7}, {"ye", 0, 7},
+        {" yes", 0, 7}, {"yes ", 0, 7}, {"of", 0, 7},    {"onn", 0, 7},  {"maybe", 0, 7},
+        {"9es", 0, 7},
+    };
+    for (const Case& c : cases) {
+        int32_t value = 7;
+        EXPECT_EQ(ParseSwitchWord(c.text, &value), c.parsed) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 // A command line that gives a setting in a finer unit: rounded to the field's unit, then
 // clamped; the text rules are those of every other setting.
 TEST(SettingsTable, TextInAFinerUnitIsRoundedThenClamped) {

@@ -1,7 +1,9 @@
 // The animation model, compiled to WebAssembly from the C++ sources, behind a few plain
-// functions: settings by option name, build, advance, and the element table.
+// functions: the settings table, settings by option name, build, advance, and the element
+// table.
 
 const encoder = new TextEncoder();
+const decoder = new TextDecoder();
 
 // The bytes of a module given as base64 text, as a page holds it.
 export function decodeBase64(text) {
@@ -39,11 +41,52 @@ function putText(model, slot, text) {
   return true;
 }
 
-// Stores a setting from its option name and decimal text, clamped into the setting's range.
-// Returns false, changing nothing, for an unknown name or a value that is no number.
+// What setOption made of a text, as the model answers.
+export const kStored = 1; // taken as given
+export const kClamped = 2; // a number moved into the setting's range
+export const kRefused = 0; // no number, nor a word for a switch: the setting is as it was
+export const kUnknown = -1; // no setting has the name
+
+// Stores a setting from its option name and text: a decimal, clamped into the setting's
+// range, or for a switch also yes/no, true/false, on/off. Returns one of the four answers
+// above; a text that cannot reach the model is refused.
 export function setOption(model, name, value) {
-  if (!putText(model, 0, name) || !putText(model, 1, value)) return false;
-  return model.exports.veltrine_set_option(model.texts, model.texts + model.textBytes) === 1;
+  if (!putText(model, 0, name)) return kUnknown;
+  if (!putText(model, 1, value)) return kRefused;
+  return model.exports.veltrine_set_option(model.texts, model.texts + model.textBytes);
+}
+
+// The zero-terminated text at `pointer` in the model's memory.
+function readText(model, pointer) {
+  const bytes = new Uint8Array(model.exports.memory.buffer, pointer);
+  return decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+}
+
+// The settings table of every edition, entry by entry: { name, option (null where no
+// command line offers the setting), label, defaultValue, low, high, isSwitch }.
+export function readSettingsTable(model) {
+  const x = model.exports;
+  const table = [];
+  for (let k = 0; k < x.veltrine_setting_count(); ++k) {
+    const option = x.veltrine_setting_option(k);
+    const low = x.veltrine_setting_low(k);
+    const high = x.veltrine_setting_high(k);
+    table.push({
+      name: readText(model, x.veltrine_setting_name(k)),
+      option: option ? readText(model, option) : null,
+      label: readText(model, x.veltrine_setting_label(k)),
+      defaultValue: x.veltrine_setting_default(k),
+      low,
+      high,
+      isSwitch: low === 0 && high === 1,
+    });
+  }
+  return table;
+}
+
+// The value in force of entry k of the table.
+export function settingValue(model, k) {
+  return model.exports.veltrine_setting_value(k);
 }
 
 // The setting under an option name, or -1 for a name that is no setting.

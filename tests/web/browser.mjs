@@ -125,8 +125,9 @@ export async function launchBrowser(extra = []) {
 // Opens `url` in a new tab whose viewport is width × height CSS pixels at `scale` device
 // pixels each, and waits for the load. Exceptions and console errors of the page gather in
 // page.errors, the URLs it asks for in page.requests. With `scripts` false the page runs
-// none of its own, as in a browser with JavaScript turned off.
-export async function openPage(browser, url, { width, height, scale = 1, scripts = true }) {
+// none of its own, as in a browser with JavaScript turned off; `media` gives CSS media
+// features, such as [{ name: 'prefers-reduced-motion', value: 'reduce' }].
+export async function openPage(browser, url, { width, height, scale = 1, scripts = true, media = [] }) {
   const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const send = (method, params) => browser.send(method, params, sessionId);
@@ -154,6 +155,7 @@ export async function openPage(browser, url, { width, height, scale = 1, scripts
     mobile: false,
   });
   if (!scripts) await send('Emulation.setScriptExecutionDisabled', { value: true });
+  if (media.length) await send('Emulation.setEmulatedMedia', { features: media });
   await send('Page.navigate', { url });
   await load;
 

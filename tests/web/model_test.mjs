@@ -1,16 +1,28 @@
 // The WebAssembly module inlined in the built page, driven through the page's own model
 // module: its element tables against the native veltrine-trace's, float for float, and its
-// settings from query-string texts, bad ones included.
-// Usage: node model_test.mjs --page PAGE --native VELTRINE-TRACE
+// settings from query-string texts, bad ones included, and the settings table against
+// veltrine-render's usage line.
+// Usage: node model_test.mjs --page PAGE --native VELTRINE-TRACE --render VELTRINE-RENDER
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { parseArgs } from 'node:util';
-import { advanceScene, buildScene, getOption, loadModel, setOption } from '../../web/model.mjs';
+import {
+  advanceScene,
+  buildScene,
+  getOption,
+  kClamped,
+  kRefused,
+  kStored,
+  kUnknown,
+  loadModel,
+  readSettingsTable,
+  setOption,
+} from '../../web/model.mjs';
 
 const { values: args } = parseArgs({
-  options: { page: { type: 'string' }, native: { type: 'string' } },
+  options: { page: { type: 'string' }, native: { type: 'string' }, render: { type: 'string' } },
 });
 
 // The module as the page holds it, in its base64 script element.
@@ -44,7 +56,7 @@ for (const run of kRuns) {
     if (run.rebuildAt.length) options.push('--rebuild-at', run.rebuildAt.join(','));
     const expected = nativeTables(options);
     const model = await loadModel(wasm);
-    assert.ok(setOption(model, 'count', String(run.count)));
+    assert.equal(setOption(model, 'count', String(run.count)), kStored);
     let line = 0, differing = 0;
     for (let frame = 0; frame < run.frames; ++frame) {
       if (frame === 0 || run.rebuildAt.includes(frame)) buildScene(model);
@@ -67,39 +79,52 @@ const kDefaults = {
   'rotate-x': 0, 'rotate-y': 0, 'rotate-z': 0, culling: 0,
 };
 
-// [option, text, stored?, the setting afterwards]
+// [option, text, the model's answer, the setting afterwards]
 const kTexts = [
-  ['count', '100', true, 100],
-  ['count', '+100', true, 100],
-  ['count', '4', true, 5],
-  ['count', '-7', true, 5],
-  ['count', '301', true, 300],
-  ['count', '99999999999999999999999', true, 300],
-  ['count', '', false, 40],
-  ['count', 'abc', false, 40],
-  ['count', '12abc', false, 40],
-  ['count', '1e3', false, 40],
-  ['count', ' 100', false, 40],
-  ['count', '100 ', false, 40],
-  ['count', '1.5', false, 40],
-  ['count', '-', false, 40],
-  ['count', '\uff14\uff10', false, 40],
-  ['count', '1'.repeat(5000), false, 40],
-  ['count', '100\u0000', false, 40],
-  ['delay', '0', true, 1],
-  ['delay', '20', true, 20],
-  ['delay', '5000', true, 1000],
-  ['edgewidth', '0', true, 1],
-  ['edgewidth', '101', true, 100],
-  ['wireframe', '1', true, 1],
-  ['wireframe', '2', true, 1],
-  ['wireframe', '-1', true, 0],
-  ['wireframe', 'yes', false, 0],
-  ['addedges', '0', true, 0],
-  ['rotate-x', '1', true, 1],
-  ['rotate-y', '1', true, 1],
-  ['rotate-z', '1', true, 1],
-  ['culling', '1', true, 1],
+  ['count', '100', kStored, 100],
+  ['count', '+100', kStored, 100],
+  ['count', '4', kClamped, 5],
+  ['count', '-7', kClamped, 5],
+  ['count', '301', kClamped, 300],
+  ['count', '99999999999999999999999', kClamped, 300],
+  ['count', '', kRefused, 40],
+  ['count', 'abc', kRefused, 40],
+  ['count', '12abc', kRefused, 40],
+  ['count', '1e3', kRefused, 40],
+  ['count', ' 100', kRefused, 40],
+  ['count', '100 ', kRefused, 40],
+  ['count', '1.5', kRefused, 40],
+  ['count', '-', kRefused, 40],
+  ['count', '\uff14\uff10', kRefused, 40],
+  ['count', '1'.repeat(5000), kRefused, 40],
+  ['count', '100\u0000', kRefused, 40],
+  ['count', 'yes', kRefused, 40],
+  ['delay', '0', kClamped, 1],
+  ['delay', '20', kStored, 20],
+  ['delay', '5000', kClamped, 1000],
+  ['edgewidth', '0', kClamped, 1],
+  ['edgewidth', '101', kClamped, 100],
+  ['edgewidth', 'on', kRefused, 5],
+  ['wireframe', '1', kStored, 1],
+  ['wireframe', '2', kClamped, 1],
+  ['wireframe', '-1', kClamped, 0],
+  ['wireframe', 'maybe', kRefused, 0],
+  ['wireframe', '', kStored, 1],
+  ['addedges', '', kStored, 1],
+  ['addedges', '0', kStored, 0],
+  ['rotate-x', '1', kStored, 1],
+  ['rotate-y', '1', kStored, 1],
+  ['rotate-z', '1', kStored, 1],
+  ['culling', '1', kStored, 1],
+  // The words for a switch, in any case.
+  ['wireframe', 'yes', kStored, 1],
+  ['wireframe', 'TRUE', kStored, 1],
+  ['wireframe', 'On', kStored, 1],
+  ['addedges', 'no', kStored, 0],
+  ['addedges', 'False', kStored, 0],
+  ['addedges', 'OFF', kStored, 0],
+  ['culling', 'y', kRefused, 0],
+  ['culling', 'yes ', kRefused, 0],
 ];
 
 test('settings start at their defaults', async () => {
@@ -107,7 +132,7 @@ test('settings start at their defaults', async () => {
   for (const [name, value] of Object.entries(kDefaults)) assert.equal(getOption(model, name), value, name);
 });
 
-test('settings from query-string texts: clamped into range, or left alone', async () => {
+test('settings from query-string texts: clamped into range, or left alone, and said which', async () => {
   for (const [name, text, stored, value] of kTexts) {
     const model = await loadModel(wasm);
     assert.equal(setOption(model, name, text), stored, `${name}=${text.slice(0, 20)}`);
@@ -120,7 +145,24 @@ test('settings from query-string texts: clamped into range, or left alone', asyn
 test('names that are no setting change nothing', async () => {
   const model = await loadModel(wasm);
   for (const name of ['Count', 'objrotX', 'backfaceculling', 'rendertobitmap', 'frame', '', 'count\u0000x'])
-    assert.equal(setOption(model, name, '1'), false, name);
+    assert.equal(setOption(model, name, '1'), kUnknown, name);
   assert.equal(getOption(model, 'objrotX'), -1);
   for (const [name, value] of Object.entries(kDefaults)) assert.equal(getOption(model, name), value, name);
+});
+
+// The table the page's settings panel is built from is the C++ one: the ten settings, and
+// for those a command line offers, the names and ranges of veltrine-render's usage line.
+test('the settings table comes from the model', async () => {
+  const model = await loadModel(wasm);
+  const table = readSettingsTable(model);
+  assert.equal(table.length, 10);
+  const usage = spawnSync(args.render, ['--help'], { encoding: 'utf8' });
+  const words = table.filter((s) => s.option).map((s) =>
+    (s.isSwitch ? `[--[no-]${s.option}]` : `[--${s.option} ${s.low}..${s.high}]`));
+  assert.ok(`${usage.stdout}${usage.stderr}`.includes(words.join(' ')), words.join(' '));
+  for (const s of table) {
+    if (s.option) assert.equal(getOption(model, s.option), s.defaultValue, s.option);
+    assert.ok(s.label.length > 0 && s.low < s.high && s.defaultValue >= s.low && s.defaultValue <= s.high, s.name);
+  }
+  assert.deepEqual(table.filter((s) => !s.option).map((s) => s.name), ['rendertobitmap']);
 });

@@ -1,5 +1,7 @@
-// The built page in headless chromium: settings from the query string, bad ones included;
-// the frame timer's pace on the display's refresh, with no catching up after a stall or
+// The built page in headless chromium: settings from the query string, bad ones included
+// and reported, and the boolean words; the settings panel, the address and storage it
+// writes; the hint, the pointer that hides, reduced motion, the landmark and the first
+// paint before the model; a drawing buffer smaller than the canvas; the frame timer's pace on the display's refresh, with no catching up after a stall or
 // while hidden; the model's steps before the largest ?frame=N; resizes and the device's
 // pixel ratio; full screen on a click or key; no garbage from a frame; the page without
 // JavaScript or WebGL; the tab's icon.
@@ -27,8 +29,8 @@ after(async () => {
 });
 
 // Opens the page with `query` and waits until it has drawn `frames` frames.
-async function open(query, { width = 400, height = 300, scale = 1, frames = 1 } = {}) {
-  const page = await openPage(browser, fileUrl(args.page, query), { width, height, scale });
+async function open(query, { width = 400, height = 300, scale = 1, frames = 1, media = [] } = {}) {
+  const page = await openPage(browser, fileUrl(args.page, query), { width, height, scale, media });
   await page.waitFor(`veltrinePage.frames >= ${frames} || veltrinePage.state === 'stopped' || veltrinePage.state === 'failed'`, 60000);
   return page;
 }
@@ -45,28 +47,57 @@ const kDefaults = {
   rotateX: false, rotateY: false, rotateZ: false, culling: false,
 };
 
-// [query, the settings that differ from the defaults, the page's state]
+// [query, the settings that differ from the defaults, the page's state, the values the page
+// reports (each note begins with its name=value), whether the panel opens to show them]
 const kQueries = [
-  ['', {}, 'running'],
-  ['count=100&rotate-x=1&wireframe=1&delay=20', { count: 100, rotateX: true, wireframe: true, delay: 20 }, 'running'],
-  ['count=3&delay=0&edgewidth=1000&culling=7', { count: 5, delay: 1, edgewidth: 100, culling: true }, 'running'],
-  ['count=abc&delay=&wireframe=yes&edgewidth=2.5&rotate-y=-1&bogus=1', {}, 'running'],
-  ['count=50&count=301', { count: 300 }, 'running'],
-  ['%63ount=60&rotate%2Dz=1&addedges=0', { count: 60, rotateZ: true, addedges: false }, 'running'],
-  ['count=%00', {}, 'running'],
-  ['frame=0', {}, 'running'],
-  ['frame=200001', {}, 'running'],
-  ['frame=10000000', {}, 'running'],
-  ['frame=-3', {}, 'running'],
-  ['frame=12&count=20', { count: 20 }, 'stopped'],
+  ['', {}, 'running', [], false],
+  ['count=100&rotate-x=1&wireframe=1&delay=20', { count: 100, rotateX: true, wireframe: true, delay: 20 }, 'running', [], false],
+  ['count=3&delay=0&edgewidth=1000&culling=7', { count: 5, delay: 1, edgewidth: 100, culling: true }, 'running',
+    ['count=3', 'delay=0', 'edgewidth=1000', 'culling=7'], true],
+  ['count=abc&delay=&wireframe=maybe&edgewidth=2.5&rotate-y=-1&bogus=1', {}, 'running',
+    ['count=abc', 'delay=', 'wireframe=maybe', 'edgewidth=2.5', 'rotate-y=-1', 'bogus=1'], true],
+  ['count=50&count=301', { count: 300 }, 'running', ['count=301'], true],
+  ['%63ount=60&rotate%2Dz=1&addedges=0', { count: 60, rotateZ: true, addedges: false }, 'running', [], false],
+  ['count=%00', {}, 'running', ['count=\u0000'], true],
+  ['bogus=1&utm_source=mail', {}, 'running', ['bogus=1', 'utm_source=mail'], false],
+  // A switch named alone is on, as on the command lines.
+  ['wireframe&culling=', { wireframe: true, culling: true }, 'running', [], false],
+  ['frame=0', {}, 'running', ['frame=0'], true],
+  ['frame=200001', {}, 'running', ['frame=200001'], true],
+  ['frame=10000000', {}, 'running', ['frame=10000000'], true],
+  ['frame=-3', {}, 'running', ['frame=-3'], true],
+  ['frame=12&count=20', { count: 20 }, 'stopped', [], false],
 ];
 
-test('settings and ?frame from the query string; bad values never break the page', async () => {
-  for (const [query, changed, state] of kQueries) {
+// What the page reports: its notes, the panel's list of them, and whether the panel shows.
+async function reports(page) {
+  return page.evaluate(`({
+    notes: veltrinePage.notes,
+    listed: [...document.querySelectorAll('#settings-notes li')].map((li) => li.textContent),
+    open: !document.getElementById('settings').hidden,
+  })`);
+}
+
+// The page's console warnings, gathered from now on.
+function watchWarnings(page) {
+  const warnings = [];
+  browser.on((m) => {
+    if (m.sessionId === page.sessionId && m.method === 'Runtime.consoleAPICalled' && m.params.type === 'warning')
+      warnings.push(m.params.args.map((a) => a.value).join(' '));
+  });
+  return warnings;
+}
+
+test('settings and ?frame from the query string; bad values are reported and never break the page', async () => {
+  for (const [query, changed, state, reported, opens] of kQueries) {
     const page = await open(query, { frames: 2 });
     try {
       assert.equal(await page.evaluate('veltrinePage.state'), state, query);
       assert.deepEqual(await page.evaluate('veltrinePage.settings'), { ...kDefaults, ...changed }, query);
+      const { notes, listed, open } = await reports(page);
+      assert.deepEqual(notes.map((n) => n.slice(0, n.indexOf(':'))), reported, query);
+      assert.deepEqual(listed, notes, query);
+      assert.equal(open, opens, query);
       assert.ok(litPixels(await page.screenshot()) > 500, `${query}: nothing drawn`);
       assert.deepEqual(page.errors, [], query);
       assert.deepEqual(page.requests.filter((url) => !url.startsWith('file:')), [], query);
@@ -76,6 +107,270 @@ test('settings and ?frame from the query string; bad values never break the page
     } finally {
       await page.close();
     }
+  }
+});
+
+// A note says what the page made of the value, in the panel and on the console.
+test('a value the page cannot take is reported in the panel and on the console', async () => {
+  const page = await openPage(browser, 'about:blank', { width: 400, height: 300 });
+  const warnings = watchWarnings(page);
+  await page.send('Page.navigate', { url: fileUrl(args.page, 'wireframe=maybe&count=3&count=x') });
+  await page.waitFor(`globalThis.veltrinePage?.frames >= 1`);
+  const { listed } = await reports(page);
+  assert.deepEqual(listed, [
+    'wireframe=maybe: not yes/no, true/false, on/off or 1/0; off is kept',
+    'count=3: outside 5..300; 5 is used',
+    'count=x: not a whole number; 5 is kept',
+  ]);
+  assert.deepEqual(warnings, listed.map((note) => `VeltrineW32: ${note}`));
+  await page.close();
+});
+
+// [the words a visitor types for a switch, on or off]
+const kSwitchWords = [
+  ['yes', true], ['YES', true], ['true', true], ['True', true], ['on', true], ['ON', true], ['1', true],
+  ['no', false], ['No', false], ['false', false], ['FALSE', false], ['off', false], ['Off', false], ['0', false],
+];
+
+// culling starts off and addedges on, so every word changes one of them.
+test('a switch takes yes/no, true/false, on/off and 1/0 in any case', async () => {
+  for (const [word, on] of kSwitchWords) {
+    const page = await open(`culling=${word}&addedges=${word}`);
+    const settings = await page.evaluate('veltrinePage.settings');
+    assert.deepEqual([settings.culling, settings.addedges], [on, on], word);
+    assert.deepEqual((await reports(page)).notes, [], word);
+    await page.close();
+  }
+});
+
+async function pressKey(page, key, code) {
+  for (const type of ['keyDown', 'keyUp'])
+    await page.send('Input.dispatchKeyEvent', { type, key, code, text: type === 'keyDown' && key.length === 1 ? key : undefined });
+}
+
+// The panel's state: shown or not, the values its fields show, the address and storage.
+async function panelState(page) {
+  return page.evaluate(`({
+    open: !document.getElementById('settings').hidden,
+    fields: Object.fromEntries([...document.querySelectorAll('#settings-rows input')].map((i) =>
+      [i.name, i.type === 'checkbox' ? i.checked : Number(i.value)])),
+    search: location.search,
+    stored: localStorage.getItem('veltrine-settings'),
+    notes: [...document.querySelectorAll('#settings-notes li')].map((li) => li.textContent),
+  })`);
+}
+
+// Gives the panel's field `name` the text `value`, as typing it and leaving the field does.
+async function enter(page, name, value) {
+  await page.evaluate(`(() => {
+    const input = document.querySelector('#settings-rows input[name="${name}"]');
+    input.focus();
+    input.value = ${JSON.stringify(value)};
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+    return true;
+  })()`);
+}
+
+const kPanelDefaults = {
+  wireframe: false, addedges: true, edgewidth: 5, 'rotate-x': false, 'rotate-y': false,
+  'rotate-z': false, culling: false, rendertobitmap: false, delay: 15, count: 40,
+};
+
+test('the settings panel: S opens it, a change takes effect and goes into the address and storage', async () => {
+  const page = await open('');
+  try {
+    assert.equal((await panelState(page)).open, false);
+    await pressKey(page, 's', 'KeyS');
+    let state = await panelState(page);
+    assert.equal(state.open, true);
+    assert.deepEqual(state.fields, kPanelDefaults);
+    assert.equal(await page.evaluate('document.activeElement.name'), 'wireframe');
+    assert.equal(await page.evaluate(`document.querySelector('input[name=rendertobitmap]').disabled`), true);
+    assert.equal(await page.evaluate(`document.fullscreenElement`), null, 'S asked for full screen');
+
+    // A switch by its key, as the focus stands on it.
+    await pressKey(page, ' ', 'Space');
+    await page.waitFor('veltrinePage.settings.wireframe');
+    state = await panelState(page);
+    assert.deepEqual([state.search, state.stored], ['?wireframe=1', 'wireframe=1']);
+
+    // A new count builds a new scene, which the next frames draw.
+    const builds = await page.evaluate('veltrinePage.builds');
+    await enter(page, 'count', '100');
+    assert.deepEqual(await page.evaluate('[veltrinePage.settings.count, veltrinePage.builds]'), [100, builds + 1]);
+    const frames = await page.evaluate('veltrinePage.frames');
+    await page.waitFor(`veltrinePage.frames > ${frames + 2}`);
+    state = await panelState(page);
+    assert.deepEqual([state.search, state.stored], ['?wireframe=1&count=100', 'wireframe=1&count=100']);
+
+    // Out of range, and no number: the panel says so and shows what is in force.
+    await enter(page, 'count', '3');
+    state = await panelState(page);
+    assert.equal(state.fields.count, 5);
+    assert.deepEqual(state.notes, ['count=3: outside 5..300; 5 is used']);
+    await enter(page, 'delay', '');
+    state = await panelState(page);
+    assert.equal(state.fields.delay, 15);
+    assert.deepEqual(state.notes, ['count=3: outside 5..300; 5 is used', 'delay=: not a whole number; 15 is kept']);
+    assert.equal(state.search, '?wireframe=1&count=5');
+
+    // Escape closes the panel; the button opens it again.
+    await pressKey(page, 'Escape', 'Escape');
+    assert.equal((await panelState(page)).open, false);
+    await page.evaluate(`document.getElementById('settings-button').click(), true`);
+    assert.equal((await panelState(page)).open, true);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
+
+  // Without a query the page takes the remembered settings; a link's settings are whole.
+  const plain = await open('');
+  const link = await open('edgewidth=3');
+  try {
+    assert.deepEqual(await plain.evaluate('[veltrinePage.settings.wireframe, veltrinePage.settings.count]'), [true, 5]);
+    assert.deepEqual((await panelState(plain)).fields, { ...kPanelDefaults, wireframe: true, count: 5 });
+    assert.deepEqual(await link.evaluate('veltrinePage.settings'), { ...kDefaults, edgewidth: 3 });
+    // Defaults, from the panel, clear the address and storage.
+    await plain.evaluate(`document.getElementById('settings-defaults').click(), true`);
+    const state = await panelState(plain);
+    assert.deepEqual([state.fields, state.search, state.stored, state.notes], [kPanelDefaults, '', '', []]);
+    assert.deepEqual(await plain.evaluate('veltrinePage.settings'), kDefaults);
+  } finally {
+    await plain.evaluate('localStorage.clear(), true');
+    await plain.close();
+    await link.close();
+  }
+});
+
+test('?frame=N with the panel: a new count takes the model steps again to frame N', async () => {
+  const page = await open('frame=30');
+  try {
+    await pressKey(page, 's', 'KeyS');
+    await enter(page, 'count', '60');
+    await page.waitFor(`veltrinePage.state === 'stopped' && veltrinePage.frames === 2`);
+    assert.deepEqual(await page.evaluate('[veltrinePage.advanced, veltrinePage.builds]'), [29, 2]);
+    assert.equal((await panelState(page)).search, '?frame=30&count=60');
+  } finally {
+    await page.evaluate('localStorage.clear(), true');
+    await page.close();
+  }
+});
+
+test('a hint shows at once, before the model, and fades out; a still of ?frame=N has none', async () => {
+  const page = await open('');
+  const hint = () => page.evaluate(`(() => {
+    const h = document.getElementById('hint');
+    const style = getComputedStyle(h);
+    return [h.hidden, h.textContent, style.visibility, Number(style.opacity)];
+  })()`);
+  const [hidden, text] = await hint();
+  assert.deepEqual([hidden, text], [false, 'Click for full screen, S for settings']);
+  // The first contentful paint, which the text makes before the model is there.
+  const [paint, modelAt] = await page.evaluate(
+    `[performance.getEntriesByName('first-contentful-paint')[0]?.startTime, veltrinePage.modelAt]`);
+  assert.ok(paint > 0, 'no first contentful paint');
+  assert.ok(paint < modelAt, `first paint at ${paint} ms, the model at ${modelAt} ms`);
+  await page.waitFor(`getComputedStyle(document.getElementById('hint')).visibility === 'hidden'`, 10000);
+  assert.equal((await hint())[3], 0);
+  await page.close();
+  const still = await open('frame=5');
+  assert.equal(await still.evaluate(`getComputedStyle(document.getElementById('hint')).display`), 'none');
+  assert.equal(await still.evaluate(`getComputedStyle(document.getElementById('settings-button')).opacity`), '0');
+  await still.close();
+});
+
+test('the pointer hides over the animation a second after it stops moving', async () => {
+  const page = await open('');
+  const cursor = () => page.evaluate(`getComputedStyle(document.getElementById('veltrine')).cursor`);
+  await page.waitFor(`getComputedStyle(document.getElementById('veltrine')).cursor === 'none'`, 5000);
+  for (const [x, y] of [[100, 100], [140, 120]]) {
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+    const moved = performance.now();
+    assert.notEqual(await cursor(), 'none', 'hidden while it moves');
+    assert.equal(await page.evaluate(`document.documentElement.classList.contains('idle')`), false, 'button hidden');
+    await page.waitFor(`getComputedStyle(document.getElementById('veltrine')).cursor === 'none'`, 5000);
+    assert.ok(performance.now() - moved >= 900, `hidden after ${performance.now() - moved} ms`);
+  }
+  await page.close();
+});
+
+test('with reduced motion the page draws one frame and says how to start the motion', async () => {
+  const reduce = [{ name: 'prefers-reduced-motion', value: 'reduce' }];
+  for (const start of ['key', 'button']) {
+    const page = await open('', { media: reduce });
+    await sleep(300);
+    assert.deepEqual(await page.evaluate('[veltrinePage.state, veltrinePage.frames]'), ['still', 1]);
+    assert.match(await page.evaluate(`document.getElementById('still').innerText`), /reduced motion.*Start the animation or press Space/s);
+    assert.ok(litPixels(await page.screenshot()) > 500, 'nothing drawn');
+    if (start === 'key') await pressKey(page, ' ', 'Space');
+    else await page.evaluate(`document.getElementById('play').click(), true`);
+    await page.waitFor('veltrinePage.frames > 5');
+    assert.equal(await page.evaluate('veltrinePage.state'), 'running');
+    assert.equal(await page.evaluate(`document.getElementById('still').hidden`), true);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  // ?frame=N is a still already.
+  const page = await open('frame=7', { media: reduce });
+  assert.equal(await page.evaluate('veltrinePage.state'), 'stopped');
+  await page.close();
+});
+
+// Everything the page shows is inside its main landmark, and the canvas has a text.
+test('the page is one main landmark, and the canvas says what it shows', async () => {
+  const page = await open('');
+  const [outside, role, label] = await page.evaluate(`(() => {
+    const canvas = document.querySelector('main > canvas#veltrine');
+    const outside = [...document.body.children].filter((e) => e.tagName !== 'MAIN' && e.tagName !== 'SCRIPT');
+    return [outside.map((e) => e.tagName), canvas?.getAttribute('role'), canvas?.getAttribute('aria-label')];
+  })()`);
+  assert.deepEqual(outside, []);
+  assert.equal(role, 'img');
+  assert.match(label, /animation/);
+  await page.close();
+});
+
+// Above the browser's largest drawing buffer, the picture fills the smaller buffer: the
+// viewport is the buffer's, and the picture stands where it stands at a small size.
+test('a drawing buffer smaller than the canvas is drawn whole', async () => {
+  const frame = 'frame=60&count=60';
+  const small = await open(frame, { width: 256, height: 256 });
+  const big = await open(frame, { width: 2048, height: 2048, scale: 4 });
+  try {
+    const sizes = await big.evaluate(`(() => {
+      const gl = document.getElementById('veltrine').getContext('webgl');
+      return [veltrinePage.width, veltrinePage.height, gl.drawingBufferWidth, gl.drawingBufferHeight,
+        Array.from(gl.getParameter(gl.VIEWPORT)), veltrinePage.bufferWidth, veltrinePage.bufferHeight];
+    })()`);
+    const [width, height, bufferWidth, bufferHeight, viewport, pageWidth, pageHeight] = sizes;
+    console.log(`a canvas of ${width}x${height} has a drawing buffer of ${bufferWidth}x${bufferHeight}`);
+    assert.deepEqual([width, height], [8192, 8192]);
+    assert.ok(bufferWidth < width && bufferHeight < height, 'the buffer is not capped: the test proves nothing');
+    assert.deepEqual(viewport, [0, 0, bufferWidth, bufferHeight]);
+    assert.deepEqual([pageWidth, pageHeight], [bufferWidth, bufferHeight]);
+    // The lit box of the picture, as shares of the window, in both.
+    const box = async (page, cssSize) => {
+      const { data } = await page.send('Page.captureScreenshot', {
+        format: 'png', clip: { x: 0, y: 0, width: cssSize, height: cssSize, scale: 256 / cssSize },
+      });
+      const { width: w, height: h, rgb } = decodePng(Buffer.from(data, 'base64'));
+      let [left, right, top, bottom] = [w, -1, h, -1];
+      for (let y = 0; y < h; ++y)
+        for (let x = 0; x < w; ++x) {
+          const p = 3 * (y * w + x);
+          if (!(rgb[p] || rgb[p + 1] || rgb[p + 2])) continue;
+          [left, right, top, bottom] = [Math.min(left, x), Math.max(right, x), Math.min(top, y), Math.max(bottom, y)];
+        }
+      return [left / w, right / w, top / h, bottom / h];
+    };
+    const expected = await box(small, 256);
+    const actual = await box(big, 2048);
+    for (let k = 0; k < 4; ++k)
+      assert.ok(Math.abs(actual[k] - expected[k]) < 0.03, `lit box ${actual} against ${expected}`);
+  } finally {
+    await small.close();
+    await big.close();
   }
 });
 
