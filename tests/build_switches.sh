@@ -8,8 +8,6 @@ set -euo pipefail
 src=$1
 # shellcheck source=test-lib.sh
 source "$src/tests/test-lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 absent=(-DVELTRINE_WAYLAND_SCANNER="$work/absent/wayland-scanner"
         -DVELTRINE_ESBUILD="$work/absent/esbuild" -DVELTRINE_WASM_CXX="$work/absent/clang++")
 
