@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "bench/hand_drawn_frame.h"
+#include "bench/picture_check.h"
 #include "render/gl.h"
 #include "render/gl_context.h"
 #include "render/renderer.h"
@@ -81,25 +80,14 @@ static void PrintSpread(const char* what, double* v, int n, const char* unit) {
     std::printf("  %-34s min %7.3f%s  median %7.3f%s\n", what, v[0], unit, median, unit);
 }
 
-// Non-zero when the frame written out by hand has the pixels of DrawScene's, so that the
-// floor draws what the measured case draws.
-static int SamePicture(GlContext* offscreen) {
-    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 4;
-    static uint8_t drawn[static_cast<size_t>(kWidth) * kHeight * 4];
-    DrawScene();
-    if (!PresentGlFrame(offscreen)) return 0;
-    std::memcpy(drawn, offscreen->pixels, bytes);
-    DrawTableByHand(scene.elements, scene.count, kClear);
-    return PresentGlFrame(offscreen) && std::memcmp(drawn, offscreen->pixels, bytes) == 0;
-}
-
 // One count, repeated and compared; returns zero if the floor drew another picture.
-static int Compare(GlContext* offscreen, int count, int repetitions) {
+static int Compare(int count, int repetitions) {
     settings = kDefaultSettings;
     settings.count = count;
     BuildScene();
-    if (!SamePicture(offscreen)) {
-        std::fprintf(stderr, "render_bench: the hand-written frame differs from DrawScene's\n");
+    const PictureCheck check = CompareWithRenderer(kWidth, kHeight, kClear);
+    if (check != PictureCheck::kSame) {
+        std::fprintf(stderr, "render_bench: by hand: %s\n", DescribePictureCheck(check));
         ReleaseScene();
         return 0;
     }
@@ -147,7 +135,7 @@ int main(int argc, char** argv) {
     SetProjection(kWidth, kHeight);
     int ok = 1;
     for (int count : {40, 300})
-        ok = ok && Compare(&offscreen, count, repetitions);
+        ok = ok && Compare(count, repetitions);
     ReleaseGlContext(&offscreen);
     return ok ? 0 : 1;
 }
