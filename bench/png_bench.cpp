@@ -72,9 +72,7 @@ static int Measure(int count, int repetitions) {
                 repetitions, kFramesPerRun);
     static double v[kMaxRepetitions];
     auto spread = [repetitions](const char* what, const char* unit, auto value) {
-        for (int r = 0; r < repetitions; ++r)
-            v[r] = value(runs[r]);
-        PrintSpread(what, v, repetitions, unit);
+        PrintSpreadOf(what, unit, runs, repetitions, v, value);
     };
     spread("picture / frame, processor", "x",
            [](const Run& r) { return r.picture.cpu / r.frame.cpu; });

@@ -76,9 +76,7 @@ static int Compare(int count, int repetitions) {
                 repetitions, kFramesPerRun);
     static double v[kMaxRepetitions];
     auto spread = [repetitions](const char* what, const char* unit, auto value) {
-        for (int r = 0; r < repetitions; ++r)
-            v[r] = value(cost[r]);
-        PrintSpread(what, v, repetitions, unit);
+        PrintSpreadOf(what, unit, cost, repetitions, v, value);
     };
     spread("DrawScene / clear+finish, processor", "x",
            [](const Cost* c) { return c[0].cpu / c[1].cpu; });

@@ -21,3 +21,13 @@ void AddCost(const CostStart& start, int share, Cost* cost);
 
 // Prints "min M  median D" of the n values in v (which it sorts), each followed by `unit`.
 void PrintSpread(const char* what, double* v, int n, const char* unit);
+
+// The spread of value(runs[r]) over the n repetitions, printed as PrintSpread does; `scratch`
+// holds n values.
+template <class Run, class Value>
+void PrintSpreadOf(const char* what, const char* unit, const Run* runs, int n, double* scratch,
+                   Value value) {
+    for (int r = 0; r < n; ++r)
+        scratch[r] = value(runs[r]);
+    PrintSpread(what, scratch, n, unit);
+}
