@@ -20,8 +20,8 @@ static int EncodeRows(png_structp png, png_infop info, FILE* file, const uint8_t
                  PNG_FILTER_TYPE_DEFAULT);
     // No row filter: libpng's choice of a filter for each row took half of the encoding
     // time. A frame is mostly runs of one colour, which deflate packs well unfiltered: the
-    // default settings' frames come out about a tenth smaller, spinning ones about a tenth
-    // larger.
+    // default settings' frames come out 10-20% smaller, and the busiest ones (300 spinning
+    // squares, culled) at most about a tenth larger.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     png_set_filler(png, 0, PNG_FILLER_AFTER);
