@@ -1,6 +1,7 @@
 // glx-draw-table: veltrine's frame as a minimal GLX program draws it, for comparison with
 // veltrine: the scene of COUNT elements at the default settings, advanced and drawn by hand on
-// the root window, FRAMES times, one every DELAY milliseconds.
+// the root window, FRAMES times, one every DELAY milliseconds. Before them it checks that its
+// frame has the renderer's pixels, and fails if not.
 #include <time.h>
 
 #include <cstdio>
