@@ -1,6 +1,7 @@
 // glx-draw-table: veltrine's frame as a minimal GLX program draws it, for comparison with
 // veltrine: the scene of COUNT elements at the default settings, advanced and drawn by hand on
-// the root window, FRAMES times, one every DELAY milliseconds.
+// the root window, FRAMES times, one every DELAY milliseconds. Before them it checks that its
+// frame has the renderer's pixels, and fails if not.
 #include <time.h>
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 
 #include "bench/glx_floor.h"
 #include "bench/hand_drawn_frame.h"
+#include "bench/picture_check.h"
+#include "render/renderer.h"
 #include "settings/settings.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +32,16 @@ int main(int argc, char** argv) {
         CloseRootContext(&c);
         return 1;
     }
-    ProjectByHand(c.width, c.height);
+    // The renderer's projection, which keeps the chain's size and place on a wide screen:
+    // the floor must draw the picture that veltrine draws, or it measures another one.
+    SetProjection(c.width, c.height);
+    const PictureCheck check = CompareWithRenderer(c.width, c.height, GL_COLOR_BUFFER_BIT);
+    if (check != PictureCheck::kSame) {
+        std::fprintf(stderr, "glx-draw-table: %s\n", DescribePictureCheck(check));
+        ReleaseScene();
+        CloseRootContext(&c);
+        return 1;
+    }
     timespec next;
     clock_gettime(CLOCK_MONOTONIC, &next);
     for (long f = 0; f < frames; ++f) {

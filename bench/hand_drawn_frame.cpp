@@ -2,17 +2,6 @@
 // in place, the same GL calls in the same order as the renderer's.
 #include "bench/hand_drawn_frame.h"
 
-void ProjectByHand(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    const float a = static_cast<float>(static_cast<double>(height) / width);
-    glFrustum(-1.0, 1.0, -a, a, 5.0, 60.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -40.0f);
-}
-
 // The square stands on a corner: left, bottom, right, top, counter-clockwise.
 static void Corners(const Element* e) {
     const float h = e->halfSize, t = e->twist;

@@ -3,15 +3,13 @@
 // that every frame pays whatever it draws, and the same GL calls for the same table written out
 // by hand. Prints each ratio's minimum and median over the repetitions.
 // Usage: render_bench [REPETITIONS]
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <initializer_list>
 
 #include "bench/hand_drawn_frame.h"
+#include "bench/picture_check.h"
+#include "bench/spread.h"
 #include "render/gl.h"
 #include "context/gl_context.h"
 #include "render/renderer.h"
@@ -25,17 +23,6 @@ static constexpr int kFramesPerRun = 20;
 static constexpr int kMaxRepetitions = 200;
 // What DrawScene clears; both floors clear the same.
 static constexpr GLbitfield kClear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-
-// Processor time of the whole process (Mesa rasterises on threads of its own) and wall time.
-struct Cost {
-    double cpu, wall;
-};
-
-static double Seconds(clockid_t clock) {
-    timespec t = {};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 enum class Frame { kDrawScene, kClearAndFinish, kByHand };
 
@@ -62,44 +49,21 @@ static void Repeat(Cost* cost) {
     for (int i = 0; i < kFramesPerRun; ++i) {
         for (int j = 0; j < kKinds; ++j) {
             const int k = (i + j) % kKinds;
-            const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID), wall = Seconds(CLOCK_MONOTONIC);
+            const CostStart start = StartCost();
             DrawOne(kKind[k]);
-            cost[k].cpu += (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu) * 1e3 / kFramesPerRun;
-            cost[k].wall += (Seconds(CLOCK_MONOTONIC) - wall) * 1e3 / kFramesPerRun;
+            AddCost(start, kFramesPerRun, &cost[k]);
         }
     }
 }
 
-static double Median(double* v, int n) {
-    std::sort(v, v + n);
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-// Prints "min M, median D" of the n values in v (which it sorts).
-static void PrintSpread(const char* what, double* v, int n, const char* unit) {
-    const double median = Median(v, n);
-    std::printf("  %-34s min %7.3f%s  median %7.3f%s\n", what, v[0], unit, median, unit);
-}
-
-// Non-zero when the frame written out by hand has the pixels of DrawScene's, so that the
-// floor draws what the measured case draws.
-static int SamePicture(GlContext* offscreen) {
-    const size_t bytes = static_cast<size_t>(kWidth) * kHeight * 4;
-    static uint8_t drawn[static_cast<size_t>(kWidth) * kHeight * 4];
-    DrawScene();
-    if (!PresentGlFrame(offscreen)) return 0;
-    std::memcpy(drawn, offscreen->pixels, bytes);
-    DrawTableByHand(scene.elements, scene.count, kClear);
-    return PresentGlFrame(offscreen) && std::memcmp(drawn, offscreen->pixels, bytes) == 0;
-}
-
 // One count, repeated and compared; returns zero if the floor drew another picture.
-static int Compare(GlContext* offscreen, int count, int repetitions) {
+static int Compare(int count, int repetitions) {
     settings = kDefaultSettings;
     settings.count = count;
     BuildScene();
-    if (!SamePicture(offscreen)) {
-        std::fprintf(stderr, "render_bench: the hand-written frame differs from DrawScene's\n");
+    const PictureCheck check = CompareWithRenderer(kWidth, kHeight, kClear);
+    if (check != PictureCheck::kSame) {
+        std::fprintf(stderr, "render_bench: by hand: %s\n", DescribePictureCheck(check));
         ReleaseScene();
         return 0;
     }
@@ -112,9 +76,7 @@ static int Compare(GlContext* offscreen, int count, int repetitions) {
                 repetitions, kFramesPerRun);
     static double v[kMaxRepetitions];
     auto spread = [repetitions](const char* what, const char* unit, auto value) {
-        for (int r = 0; r < repetitions; ++r)
-            v[r] = value(cost[r]);
-        PrintSpread(what, v, repetitions, unit);
+        PrintSpreadOf(what, unit, cost, repetitions, v, value);
     };
     spread("DrawScene / clear+finish, processor", "x",
            [](const Cost* c) { return c[0].cpu / c[1].cpu; });
@@ -147,7 +109,7 @@ int main(int argc, char** argv) {
     SetProjection(kWidth, kHeight);
     int ok = 1;
     for (int count : {40, 300})
-        ok = ok && Compare(&offscreen, count, repetitions);
+        ok = ok && Compare(count, repetitions);
     ReleaseGlContext(&offscreen);
     return ok ? 0 : 1;
 }

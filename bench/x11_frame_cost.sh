@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Processor time per frame of veltrine --root beside three others drawing the same screen at
 # the same settings: glx-clear-swap (clear and swap only), glx-draw-table (the same table drawn
-# by a minimal GLX program) and VeltrineW32.scr under Wine. Each cost is the difference of two
-# runs of different lengths, so that start-up drops out; every repetition runs all four, and
-# the ratios of veltrine to each are printed with their minimum and median over repetitions.
+# by a minimal GLX program, which first checks that its picture is veltrine's) and
+# VeltrineW32.scr under Wine. Each cost is the difference of two runs of different lengths,
+# so that start-up drops out; every repetition runs all four, and the ratios of veltrine to
+# each are printed with their minimum and median over repetitions.
 # A program's time is that of all its threads (Mesa's rasteriser included), not the X server's.
 # LP_NUM_THREADS, when set, reaches all four; unset, veltrine and its floors choose alike.
 # The module runs in a Wine prefix and server of the benchmark's own; a run of it that ends
@@ -32,12 +33,16 @@ done
 source "$root/scripts/screen-lib.sh"
 
 # run_native FRAMES PROGRAM ARGS...: "processor-seconds wall-seconds" of one run, with
-# FRAMES in the arguments standing for the run's length.
+# FRAMES in the arguments standing for the run's length. A run that fails (glx-draw-table
+# fails when its picture is not veltrine's) ends the benchmark with what it said.
 run_native() {
-  local frames=$1 start end times
+  local frames=$1 start end times err=$work/native.err
   shift
   start=$(date +%s.%N)
-  times=$( { TIMEFORMAT='%3U %3S'; time "${@//FRAMES/$frames}" >/dev/null 2>&1; } 2>&1)
+  if ! times=$( { TIMEFORMAT='%3U %3S'; time "${@//FRAMES/$frames}" >/dev/null 2>"$err"; } 2>&1); then
+    echo "x11_frame_cost: $1 failed: $(cat "$err")" >&2
+    exit 1
+  fi
   end=$(date +%s.%N)
   awk -v t="$times" -v s="$start" -v e="$end" 'BEGIN { split(t, p, " "); print p[1] + p[2], e - s }'
 }

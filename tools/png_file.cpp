@@ -18,6 +18,11 @@ static int EncodeRows(png_structp png, png_infop info, FILE* file, const uint8_t
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // No row filter: libpng's choice of a filter for each row took half of the encoding
+    // time. A frame is mostly runs of one colour, which deflate packs well unfiltered: the
+    // default settings' frames come out 10-20% smaller, and the busiest ones (300 spinning
+    // squares, culled) at most about a tenth larger.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     png_set_filler(png, 0, PNG_FILLER_AFTER);
     for (int y = height - 1; y >= 0; --y)

@@ -14,6 +14,7 @@
 #include "tools/png_file.h"
 #include "veltrine/standard_output.h"
 #include "veltrine_version.h"
+#include "x11/raster_threads.h"
 
 // The usage line, from the settings table.
 static void FormatUsage(char* text, size_t size) {
@@ -217,6 +218,9 @@ int main(int argc, char** argv) {
     }
     const int width = static_cast<int>(o.width);
     const int height = static_cast<int>(o.height);
+    // llvmpipe's threads as veltrine chooses them for a target of this size, before the
+    // context's display is opened.
+    ChooseRasterThreads(o.width * o.height);
     const GlTarget target = {
         .kind = GlTargetKind::kOffscreen, .width = width, .height = height, .hardware = o.hardware};
     if (!CreateEglContext(target, &offscreen)) {
