@@ -11,12 +11,12 @@
 #include <initializer_list>
 
 #include "bench/spread.h"
-#include "render/gl_context.h"
+#include "context/gl_context.h"
 #include "render/renderer.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
 #include "tools/png_file.h"
-#include "x11/raster_threads.h"
+#include "veltrine/raster_threads.h"
 
 static constexpr int kWidth = 1920;
 static constexpr int kHeight = 1080;

@@ -4,19 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
-static double Seconds(clockid_t clock) {
-    timespec t = {};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+#include "veltrine/clock.h"
 
 CostStart StartCost() {
-    return CostStart{Seconds(CLOCK_PROCESS_CPUTIME_ID), Seconds(CLOCK_MONOTONIC)};
+    return CostStart{ReadClock(CLOCK_PROCESS_CPUTIME_ID), ReadClock(CLOCK_MONOTONIC)};
 }
 
 void AddCost(const CostStart& start, int share, Cost* cost) {
-    cost->cpu += (Seconds(CLOCK_PROCESS_CPUTIME_ID) - start.cpu) * 1e3 / share;
-    cost->wall += (Seconds(CLOCK_MONOTONIC) - start.wall) * 1e3 / share;
+    cost->cpu += (ReadClock(CLOCK_PROCESS_CPUTIME_ID) - start.cpu) * 1e3 / share;
+    cost->wall += (ReadClock(CLOCK_MONOTONIC) - start.wall) * 1e3 / share;
 }
 
 void PrintSpread(const char* what, double* v, int n, const char* unit) {

@@ -14,7 +14,7 @@
 #include "tools/png_file.h"
 #include "veltrine/standard_output.h"
 #include "veltrine_version.h"
-#include "x11/raster_threads.h"
+#include "veltrine/raster_threads.h"
 
 // The usage line, from the settings table.
 static void FormatUsage(char* text, size_t size) {
