@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the release files into $VELTRINE_BUILD_ROOT/release (default: build/release): the
-# Debian package of the Linux program, veltrine_<version>_<arch>.deb, the Windows archive
+# Debian package of the Linux program, veltrine_<version>_<arch>.deb, the web page as one
+# offline file, veltrine-<version>.html, the Windows archive
 # VeltrineW32-<version>.zip and the Windows installer packages
 # VeltrineW32-<version>-x86.msi and VeltrineW32-<version>-x64.msi, each with its SHA-256 sum
 # beside it (FILE.sha256); then SHA256SUMS of them all and the release notes,
 # release-notes-<version>.md: the version's section of CHANGELOG.md and the files with their
 # sizes and sums. The version is the project's, from CMakeLists.txt, which configuring holds
-# to CHANGELOG.md's newest release. "all" starts from an empty folder; "deb" or "windows"
-# replace their own files and write the sums and notes again over what the folder holds of
-# this version.
+# to CHANGELOG.md's newest release. "all" starts from an empty folder; "deb" (with the page)
+# or "windows" replace their own files and write the sums and notes again over what the
+# folder holds of this version.
 # Usage: scripts/package.sh [all|deb|windows]   (default: all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,11 +27,12 @@ mkdir -p "$release"
 version_of() {
   sed -n 's/^#define VELTRINE_VERSION "\(.*\)"$/\1/p' "$1/generated/veltrine_version.h"
 }
-# publish FILE: FILE into the release folder, with its sum beside it.
+# publish FILE [NAME]: FILE into the release folder (as NAME), with its sum beside it.
 publish() {
-  cp "$1" "$release/"
-  (cd "$release" && sha256sum "$(basename "$1")" >"$(basename "$1").sha256")
-  echo "$release/$(basename "$1")"
+  local name=${2:-$(basename "$1")}
+  cp "$1" "$release/$name"
+  (cd "$release" && sha256sum "$name" >"$name.sha256")
+  echo "$release/$name"
 }
 
 if [ "$what" != windows ]; then
@@ -38,6 +40,7 @@ if [ "$what" != windows ]; then
   cmake --build "$out/native" --target package >/dev/null
   version=$(version_of "$out/native")
   publish "$out/native/package/veltrine_${version}_$(dpkg --print-architecture).deb"
+  publish "$out/web/veltrine.html" "veltrine-$version.html"
 fi
 if [ "$what" != deb ]; then
   "$root/scripts/build.sh" win32
@@ -53,7 +56,7 @@ fi
 
 # The files of this version, in a fixed order: the sums and the notes list them.
 files=()
-for f in "$release/veltrine_${version}_"*.deb "$release/VeltrineW32-$version.zip" \
+for f in "$release/veltrine_${version}_"*.deb "$release/veltrine-$version.html" "$release/VeltrineW32-$version.zip" \
   "$release/VeltrineW32-$version-x86.msi" "$release/VeltrineW32-$version-x64.msi"; do
   if [ -e "$f" ]; then files+=("$(basename "$f")"); fi
 done
