@@ -28,6 +28,9 @@ native_packages=(
   # veltrine on Wayland: its libraries and protocols, and headless compositors (with and
   # without the layer shell) with screenshots and typing for its tests
   libwayland-dev wayland-protocols sway grim wtype weston
+  # GNOME's compositor, headless, with its screenshots over PipeWire and GStreamer and its
+  # D-Bus APIs driven from Python
+  mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-gi
   # the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts, whose own
   # dependencies are few without its recommendations, a package root without root rights)
   # and the Windows archive

@@ -13,23 +13,6 @@ spin=(-rotate-x -rotate-y -rotate-z)
 # The frames that a screenshot may show, at one a second, even on a slow machine.
 candidates=30
 
-# frame_of PICTURE WxH: the number of the off-screen renderer's frame of that size that the
-# picture shows pixel for pixel, or 0 when none of the first few does. The renderer's frames
-# of each size are made once.
-frame_of() {
-  local dir=$work/frames-$2 n
-  if [ ! -d "$dir" ]; then
-    "$render" --size "$2" --frames "$candidates" --out "$dir" "${spin[@]}" >/dev/null
-  fi
-  for n in $(seq "$candidates"); do
-    if [ "$(differing_pixels "$1" "$dir/frame-$(printf %06d "$n").png")" = 0 ]; then
-      echo "$n"
-      return
-    fi
-  done
-  echo 0
-}
-
 # census NAME OUTPUT:WxH...: with veltrine stopped, each output's screenshot (wayland-NAME-
 # OUTPUT.png) has the output's size in pixels, holds grey outlines and coloured squares, and
 # is one of the renderer's frames of that size, the same frame on every output. A stop that

@@ -102,3 +102,21 @@ wait_exit() {
   fi
   wait "$1" || exit_code=$?
 }
+
+# frame_of PICTURE WxH: the number of the off-screen renderer's frame of that size, made with
+# the options in the array `spin`, that the picture shows pixel for pixel, or 0 when none of
+# the first `candidates` does. The renderer's frames of each size are made once.
+# shellcheck disable=SC2154 # spin and candidates are the test script's
+frame_of() {
+  local dir=$work/frames-$2 n
+  if [ ! -d "$dir" ]; then
+    "$render" --size "$2" --frames "$candidates" --out "$dir" "${spin[@]}" >/dev/null
+  fi
+  for n in $(seq "$candidates"); do
+    if [ "$(differing_pixels "$1" "$dir/frame-$(printf %06d "$n").png")" = 0 ]; then
+      echo "$n"
+      return
+    fi
+  done
+  echo 0
+}
