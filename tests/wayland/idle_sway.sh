@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# veltrine-idle on a headless sway (whose idle protocol is org_kde_kwin_idle in 1.7 and
+# ext_idle_notifier_v1 from 1.8): after the idle time veltrine comes up, a key ends it, and
+# after the idle time again a new one comes; SIGTERM ends veltrine-idle by the signal and
+# the saver with it. With --lock-after, swaylock locks while the saver is up, then the saver
+# ends: the output shows swaylock's screen (wayland-idle-locked.png), and the saver does not
+# come back over it while nobody touches anything. The program is $VELTRINE_IDLE.
+set -euo pipefail
+# shellcheck source=idle-lib.sh
+source "$(dirname "$0")/idle-lib.sh"
+wayland_test "$@" sway swaymsg grim wtype swaylock
+idle_test
+start_sway "800x600 0 0"
+
+"$idle" --timeout 2 -- -delay 20000 2>"$work/idle.stderr" &
+idler=$!
+track "$idler"
+idle_cycle "$idler" wtype -s 300 a
+wait_lit_output HEADLESS-1 || fail "the new saver drew nothing"
+kill -TERM "$idler"
+wait_exit "$idler" 10
+echo "SIGTERM: exit code $exit_code"
+[ "$exit_code" = 143 ] || fail "SIGTERM: exit code $exit_code, not death by SIGTERM; $(cat "$work/idle.stderr")"
+alive "$saver" && fail "the saver outlived veltrine-idle"
+
+# swaylock's screen in one colour that the picture never has all over.
+# The lock command lists what veltrine-idle (its shell's parent) runs as it starts.
+"$idle" --timeout 2 --lock-after 2 \
+  --lock-command "ps -o comm= --ppid \$PPID >'$work/at-lock'; swaylock -f -c 00ff00" 2>"$work/idle.stderr" &
+idler=$!
+track "$idler"
+saver=$(wait_saver "$idler") || fail "locking: no saver came"
+for _ in $(seq 100); do alive "$saver" || break; sleep 0.1; done
+alive "$saver" && fail "locking: the saver was still up 10 s after the lock time"
+grep -qx veltrine "$work/at-lock" || fail "locking: the saver was gone before the lock command ran"
+shoot HEADLESS-1 wayland-idle-locked.png
+green=$(convert wayland-idle-locked.png -fill white -opaque '#00ff00' -fill black +opaque white \
+  -format '%[fx:round(mean*w*h)]' info:)
+echo "locked: $green of 480000 pixels are swaylock's green"
+[ "$green" -ge 470000 ] || fail "locked: the output does not show swaylock's screen"
+# Twice the idle time with nobody there: the saver stays off the lock screen.
+sleep 4
+[ -z "$(descendant_named "$idler" veltrine)" ] || fail "locked: the saver came back over the lock screen"
+alive "$idler" || fail "locking: veltrine-idle ended; $(cat "$work/idle.stderr")"
+finish
