@@ -31,6 +31,9 @@ native_packages=(
   # GNOME's compositor, headless, with its screenshots over PipeWire and GStreamer and its
   # D-Bus APIs driven from Python
   mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-gi
+  # veltrine-idle: the idle protocols (KDE's from plasma-wayland-protocols), sd-bus for
+  # GNOME's idle monitor, and the screen locker of its sway test
+  plasma-wayland-protocols libsystemd-dev swaylock
   # the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts, whose own
   # dependencies are few without its recommendations, a package root without root rights)
   # and the Windows archive

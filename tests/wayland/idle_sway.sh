@@ -15,7 +15,13 @@ start_sway "800x600 0 0"
 "$idle" --timeout 2 -- -delay 20000 2>"$work/idle.stderr" &
 idler=$!
 track "$idler"
-idle_cycle "$idler" wtype -s 300 a
+# shellcheck disable=SC2317 # run by idle_cycle
+# A key once the saver shows, where the keyboard's focus is.
+type_key() {
+  wait_lit_output HEADLESS-1 || fail "the saver drew nothing"
+  wtype -s 300 a
+}
+idle_cycle "$idler" type_key
 wait_lit_output HEADLESS-1 || fail "the new saver drew nothing"
 kill -TERM "$idler"
 wait_exit "$idler" 10
