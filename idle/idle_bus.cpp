@@ -126,10 +126,10 @@ static int AskBoolean(const char* service, const char* path, const char* interfa
     if (!bus) return 0;
     sd_bus_message* reply = nullptr;
     int answer = 0;
-    const int r = types ? sd_bus_call_method(bus, service, path, interface, method, nullptr,
-                                             &reply, types, argument)
-                        : sd_bus_call_method(bus, service, path, interface, method, nullptr,
-                                             &reply, "");
+    const int r =
+        types ? sd_bus_call_method(bus, service, path, interface, method, nullptr, &reply, types,
+                                   argument)
+              : sd_bus_call_method(bus, service, path, interface, method, nullptr, &reply, "");
     if (r < 0 || sd_bus_message_read(reply, "b", &answer) < 0) answer = 0;
     sd_bus_message_unref(reply);
     return answer;

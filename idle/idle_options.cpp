@@ -74,8 +74,7 @@ static int Fail(char* error, size_t size, const OptionError& e) {
     return 0;
 }
 
-static int TakeIdleOption(ArgumentCursor* c, const OptionWord& w, IdleOptions* o,
-                          OptionError* e) {
+static int TakeIdleOption(ArgumentCursor* c, const OptionWord& w, IdleOptions* o, OptionError* e) {
     for (const IdleFlagOption& f : kFlagOptions) {
         if (std::strcmp(w.name, f.name) != 0) continue;
         if (!RefuseOptionValue(w, e)) return 0;

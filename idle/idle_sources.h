@@ -20,10 +20,10 @@ enum class IdleSource { kNone, kIdleNotify, kKdeIdle, kMutter };
 // What the sources have said; the events set the flags, the program's loop clears the edges.
 struct IdleSources {
     IdleSource source;
-    int idle;           // the session has been idle for the timeout, until the user is back
-    int becameIdle;     // an edge: it has just become so
-    int desktopLocked;  // an edge: the desktop's own screen saver or lock screen came on
-    int lost;           // the compositor or the session bus went away
+    int idle;          // the session has been idle for the timeout, until the user is back
+    int becameIdle;    // an edge: it has just become so
+    int desktopLocked; // an edge: the desktop's own screen saver or lock screen came on
+    int lost;          // the compositor or the session bus went away
     // Wayland
     wl_display* display;
     wl_registry* registry;
@@ -48,8 +48,7 @@ extern IdleSources idleSources;
 // session bus is kept where there is one, for the desktop's inhibitors and lock screen.
 // Returns non-zero on success, else a one-line message is in `error` and everything is
 // released.
-int OpenIdleSources(const char* waylandDisplay, long timeoutSeconds, char* error,
-                    size_t errorSize);
+int OpenIdleSources(const char* waylandDisplay, long timeoutSeconds, char* error, size_t errorSize);
 void ReleaseIdleSources();
 
 // The descriptors to wait on (-1 for none) and, for the bus, the events it waits for.

@@ -36,8 +36,8 @@ struct IdleRun {
     Child saver;
     Child locker;
     double saverStartedAt;
-    int lockStarted;  // this showing of the saver has had its lock command
-    int saverEnded;   // the saver was sent SIGTERM by this program
+    int lockStarted;   // this showing of the saver has had its lock command
+    int saverEnded;    // the saver was sent SIGTERM by this program
     int inhibitedWait; // idle, but an inhibitor holds the saver off
     double nextInhibitorCheck;
 };
