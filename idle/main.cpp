@@ -3,8 +3,10 @@
 // and then ends the saver, so that the lock screen is what the user finds.
 #include <poll.h>
 #include <signal.h>
+#include <dirent.h>
 #include <spawn.h>
 #include <sys/pidfd.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -144,11 +146,54 @@ static void StartLock(const IdleOptions& o, const sigset_t& mask) {
     Spawn(words, 0, mask, &run.locker);
 }
 
-// The session has been idle long enough: the saver starts unless the desktop's own screen
-// saver or lock screen is on, or something inhibits idleness.
+// The parent's pid in /proc/PID/stat, and whether the process has ended (a zombie); 0 when
+// the file cannot be read. The name between parentheses may hold anything, parentheses too.
+static pid_t ParentOf(const char* pid, int* ended) {
+    char path[64], text[512];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    FILE* f = std::fopen(path, "r");
+    if (!f) return 0;
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char* close = std::strrchr(text, ')');
+    char state = 0;
+    int parent = 0;
+    if (!close || std::sscanf(close + 1, " %c %d", &state, &parent) != 2) return 0;
+    *ended = state == 'Z';
+    return parent;
+}
+
+// Whether a process that the lock command left behind still runs: the locker that
+// `swaylock -f` forks goes on once the command has returned, and, this program being the
+// subreaper of its children's descendants, becomes its child. While one lives the session
+// is locked, and no saver comes over the lock screen. Those that ended are collected here.
+static int LockerStillRunning() {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    const pid_t self = getpid();
+    int running = 0;
+    while (const dirent* e = readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+        int ended = 0;
+        if (pid == run.saver.pid || pid == run.locker.pid || ParentOf(e->d_name, &ended) != self)
+            continue;
+        if (ended)
+            waitpid(pid, nullptr, WNOHANG);
+        else
+            running = 1;
+    }
+    closedir(proc);
+    return running;
+}
+
+// The session has been idle long enough: the saver starts unless the session is locked (by
+// this program's lock command, or by the desktop's own screen saver or lock screen), or
+// something inhibits idleness.
 static int OfferSaver(const IdleOptions& o, const sigset_t& mask) {
     run.inhibitedWait = 0;
-    if (run.saver.pid || DesktopScreenSaverActive()) return 1;
+    if (run.saver.pid || LockerStillRunning() || DesktopScreenSaverActive()) return 1;
     if (IdleInhibited()) {
         run.inhibitedWait = 1;
         run.nextInhibitorCheck = Now() + kInhibitorRecheck;
@@ -284,6 +329,7 @@ int main(int argc, char** argv) {
         return FinishStandardOutput("veltrine-idle");
     }
     const sigset_t mask = BlockStopSignals();
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     if (!OpenIdleSources(std::getenv("WAYLAND_DISPLAY"), o.timeout, error, sizeof error)) {
         std::fprintf(stderr, "%s\n", error);
         return 1;

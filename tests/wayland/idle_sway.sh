@@ -44,8 +44,12 @@ green=$(convert wayland-idle-locked.png -fill white -opaque '#00ff00' -fill blac
   -format '%[fx:round(mean*w*h)]' info:)
 echo "locked: $green of 480000 pixels are swaylock's green"
 [ "$green" -ge 470000 ] || fail "locked: the output does not show swaylock's screen"
-# Twice the idle time with nobody there: the saver stays off the lock screen.
+# Twice the idle time with nobody there, and again after a key typed at the lock screen:
+# the saver stays off it while swaylock runs.
 sleep 4
 [ -z "$(descendant_named "$idler" veltrine)" ] || fail "locked: the saver came back over the lock screen"
+wtype -s 300 a
+sleep 4
+[ -z "$(descendant_named "$idler" veltrine)" ] || fail "locked: after a key, the saver came back over the lock screen"
 alive "$idler" || fail "locking: veltrine-idle ended; $(cat "$work/idle.stderr")"
 finish
