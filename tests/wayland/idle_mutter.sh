@@ -3,8 +3,9 @@
 # idle protocol: without the session bus it says that there is no idle source and ends with
 # exit code 1; with it, through org.gnome.Mutter.IdleMonitor, veltrine comes up on both
 # monitors after the idle time, a key ends it, and it comes again. While the session
-# manager (a stand-in here) has an inhibitor of idleness, no saver comes; once it has none,
-# the saver comes. The program is $VELTRINE_IDLE.
+# manager (a stand-in here, as GNOME Shell is) has an inhibitor of idleness, no saver comes;
+# once it has none, the saver comes; when GNOME Shell's screen saver and lock screen comes
+# on, the saver ends. The program is $VELTRINE_IDLE.
 set -euo pipefail
 # shellcheck source=idle-lib.sh
 source "$(dirname "$0")/idle-lib.sh"
@@ -50,17 +51,27 @@ wait_exit "$runner" 10
 
 # An inhibitor (a video playing) holds the saver off while it lasts; the session manager is
 # asked again every few seconds.
-inhibitor=$runtime/inhibited
+inhibitor=$runtime/inhibited locked=$runtime/locked
 touch "$inhibitor"
 "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
-  /usr/bin/python3 "$(dirname "$0")/fake-session-manager.py" "$inhibitor" >"$work/manager.out" &
+  /usr/bin/python3 "$(dirname "$0")/fake-gnome-session.py" "$inhibitor" "$locked" >"$work/session.out" &
 track "$!"
-for _ in $(seq 100); do grep -qx ok "$work/manager.out" && break; sleep 0.1; done
-grep -qx ok "$work/manager.out" || { fail "the stand-in session manager did not start"; finish; }
+for _ in $(seq 100); do grep -qx ok "$work/session.out" && break; sleep 0.1; done
+grep -qx ok "$work/session.out" || { fail "the stand-in GNOME session did not start"; finish; }
 start_idle --timeout 1
 sleep 4
 [ -z "$(descendant_named "$idler" veltrine)" ] || fail "inhibited: a saver came"
 rm "$inhibitor"
-wait_saver "$idler" >/dev/null || fail "no saver came once the inhibitor had gone"
+saver=$(wait_saver "$idler") || fail "no saver came once the inhibitor had gone"
 echo "inhibitor: no saver while it lasted, one once it had gone"
+
+# GNOME Shell's lock screen comes on: the saver goes, so that the unlock shows the desktop.
+touch "$locked"
+for _ in $(seq 100); do alive "$saver" || break; sleep 0.1; done
+if alive "$saver"; then
+  fail "the saver stayed up under GNOME's lock screen"
+else
+  echo "GNOME locked: veltrine $saver ended"
+fi
+alive "$idler" || fail "veltrine-idle ended; $(cat "$work/idle.stderr")"
 finish
