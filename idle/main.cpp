@@ -233,7 +233,12 @@ static int Watch(const IdleOptions& o, const sigset_t& mask) {
     for (;;) {
         ReadIdleSources(waylandReadable);
         if (s.lost) {
-            std::fprintf(stderr, "veltrine-idle: lost the connection to the idle source\n");
+            const char* display = std::getenv("WAYLAND_DISPLAY");
+            if (s.source == IdleSource::kMutter)
+                std::fprintf(stderr, "veltrine-idle: lost the connection to the session bus\n");
+            else
+                std::fprintf(stderr, "veltrine-idle: lost the connection to Wayland display '%s'\n",
+                             display && *display ? display : "wayland-0");
             return 1;
         }
         if (stopSignal) return 0;

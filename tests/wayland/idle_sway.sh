@@ -4,7 +4,9 @@
 # after the idle time again a new one comes; SIGTERM ends veltrine-idle by the signal and
 # the saver with it. With --lock-after, swaylock locks while the saver is up, then the saver
 # ends: the output shows swaylock's screen (wayland-idle-locked.png), and the saver does not
-# come back over it while nobody touches anything. The program is $VELTRINE_IDLE.
+# come back over it while nobody touches anything, nor after a key typed at it. A veltrine
+# that is not on the PATH, and a compositor that goes away, end veltrine-idle with a message
+# and exit code 1. The program is $VELTRINE_IDLE.
 set -euo pipefail
 # shellcheck source=idle-lib.sh
 source "$(dirname "$0")/idle-lib.sh"
@@ -52,4 +54,30 @@ wtype -s 300 a
 sleep 4
 [ -z "$(descendant_named "$idler" veltrine)" ] || fail "locked: after a key, the saver came back over the lock screen"
 alive "$idler" || fail "locking: veltrine-idle ended; $(cat "$work/idle.stderr")"
+kill -TERM "$idler"
+wait_exit "$idler" 10
+
+# what | how veltrine-idle runs | what happens | its message
+cases=(
+  "no veltrine on the PATH|env PATH=/usr/bin:/bin|true|veltrine-idle: cannot start veltrine: No such file or directory"
+  "the compositor gone|env|kill -KILL \$compositor|veltrine-idle: lost the connection to Wayland display 'wayland-1'"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r what how action expected <<<"$c"
+  # shellcheck disable=SC2086 # the command's words
+  $how "$idle" --timeout 1 2>"$work/idle.stderr" &
+  idler=$!
+  track "$idler"
+  sleep 0.5
+  # shellcheck disable=SC2034 # for the action
+  compositor=$sway_pid
+  # shellcheck disable=SC2034 # for the action
+  [ -z "$sway_user" ] || compositor=$(descendant_named "$sway_pid" sway)
+  eval "$action"
+  wait_exit "$idler" 10
+  message=$(grep '^veltrine-idle:' "$work/idle.stderr" || true)
+  echo "$what: exit code $exit_code, \"$message\""
+  [ "$exit_code" = 1 ] || fail "$what: exit code $exit_code, not 1"
+  [ "$message" = "$expected" ] || fail "$what: message \"$message\""
+done
 finish
