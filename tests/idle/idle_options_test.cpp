@@ -21,10 +21,11 @@ struct Parsed {
 
 // The options point into the command line, which therefore lives to the end of the tests.
 Parsed Parse(const std::vector<std::string>& words) {
-    static std::deque<std::string> kept;
-    std::vector<const char*> argv = {"veltrine-idle"};
+    static std::deque<std::string> keptWords;
+    static std::deque<std::vector<const char*>> keptLines;
+    std::vector<const char*>& argv = keptLines.emplace_back(1, "veltrine-idle");
     for (const std::string& w : words)
-        argv.push_back(kept.emplace_back(w).c_str());
+        argv.push_back(keptWords.emplace_back(w).c_str());
     Parsed p{false, {}, ""};
     char error[512] = "";
     p.ok = ParseIdleOptions(static_cast<int>(argv.size()), argv.data(), &p.o, error,

@@ -31,7 +31,7 @@ fi
 "${as_user[@]}" env -i HOME="$runtime" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin \
   dbus-run-session -- "$runtime/session.sh" >"$runtime/kwin.log" 2>&1 &
 track "$!"
-for _ in $(seq 200); do [ -S "$runtime/wayland-k" ] && [ -s "$runtime/bus-address" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -S "$runtime/wayland-k" ] && [ -s "$runtime/bus-address" ] && break; sleep 0.1; done
 [ -S "$runtime/wayland-k" ] || { tail -20 "$runtime/kwin.log"; echo "FAIL: KWin did not start"; exit 1; }
 bus=$(cat "$runtime/bus-address")
 

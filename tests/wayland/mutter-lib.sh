@@ -30,7 +30,8 @@ EOF
     dbus-run-session -- "$session" >"$runtime/mutter.log" 2>&1 &
   mutter_pid=$!
   track "$mutter_pid"
-  for _ in $(seq 100); do
+  # A loaded machine (the whole suite at once) may take many seconds.
+  for _ in $(seq 300); do
     [ -S "$runtime/wayland-m" ] && [ -s "$runtime/bus-address" ] && break
     alive "$mutter_pid" || break
     sleep 0.1
