@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # veltrine -wayland on GNOME's mutter (headless, two virtual monitors of different sizes),
 # which has no layer shell: a fullscreen window on each monitor, each showing the off-screen
-# renderer's frame of its size, the same frame on both; a key, and pointer motion beyond the
-# allowance, end it with exit code 0. The screenshots stay in the working directory as
-# wayland-mutter-*.png.
+# renderer's frame of its size, the same frame on all, a monitor added while it runs and one
+# that comes back too; a key, and pointer motion beyond the allowance, end it with exit code
+# 0. The screenshots stay in the working directory as wayland-mutter-*.png.
 set -euo pipefail
 # shellcheck source=mutter-lib.sh
 source "$(dirname "$0")/mutter-lib.sh"
@@ -19,30 +19,45 @@ track "$running"
 for entry in "${monitors[@]}"; do
   wait_lit_monitor "${entry%%:*}" || fail "nothing drawn on ${entry%%:*}"
 done
-# Stopped between two frames (one a second), the monitors hold still for their screenshots;
-# a stop that fell between the two monitors' frames is taken again a frame later.
-for _ in 1 2 3; do
-  kill -STOP "$running"
-  frames=()
-  for entry in "${monitors[@]}"; do
-    shot=wayland-mutter-${entry%%:*}.png
-    mutter_shoot "${entry%%:*}" "$shot" || fail "${entry%%:*}: no screenshot"
-    frames+=("$(frame_of "$shot" "${entry#*:}")")
+shooter=mutter_shoot
+census mutter-start "${monitors[@]}"
+
+# pictures NAME MONITOR:WxH...: each monitor shows a whole picture of its size (grey outlines
+# and coloured squares) in wayland-mutter-NAME-MONITOR.png, within ten seconds. Not a frame
+# of the renderer's: mutter moves fullscreen windows when monitors change, and the window
+# that comes back to its own monitor changes size twice, which builds the scene anew.
+pictures() {
+  local name=$1 entry monitor shot grey coloured all
+  shift
+  for _ in $(seq 20); do
+    all=1
+    for entry in "$@"; do
+      monitor=${entry%%:*} shot=wayland-mutter-$name-${entry%%:*}.png
+      mutter_shoot "$monitor" "$shot" || { all=0; continue; }
+      read -r grey coloured _ < <(count_pixels "$shot")
+      [ "$(picture_size "$shot")" = "${entry#*:}" ] && [ "$grey" -ge 500 ] && [ "$coloured" -ge 2000 ] || all=0
+    done
+    [ "$all" = 1 ] && break
+    sleep 0.5
   done
-  kill -CONT "$running"
-  [ "$(printf '%s\n' "${frames[@]}" | sort -u | wc -l)" -eq 1 ] && break
-  sleep 1.1
-done
-k=0
-for entry in "${monitors[@]}"; do
-  monitor=${entry%%:*} size=${entry#*:}
-  shot=wayland-mutter-$monitor.png
-  echo "$monitor: a $size monitor shows the off-screen frame ${frames[k]} of its size"
-  check_picture "$monitor" "$shot"
-  [ "${frames[k]}" -gt 0 ] || fail "$monitor: not one of the off-screen frames of a $size client"
-  [ "${frames[k]}" = "${frames[0]}" ] || fail "the monitors show different frames: ${frames[*]}"
-  k=$((k + 1))
-done
+  for entry in "$@"; do
+    shot=wayland-mutter-$name-${entry%%:*}.png
+    [ "$(picture_size "$shot")" = "${entry#*:}" ] || fail "$name ${entry%%:*}: screenshot of $(picture_size "$shot")"
+    check_picture "$name ${entry%%:*}" "$shot"
+  done
+}
+
+# A monitor that comes while veltrine runs (a virtual one of mutter's screencast, Meta-2)
+# gets a window and the picture, and the others keep theirs; when it goes the others draw
+# on, and when one comes again it gets the picture again.
+mutter_do add-monitor 800 600 >/dev/null || fail "mutter added no monitor"
+pictures added "${monitors[@]}" Meta-2:800x600
+mutter_do remove-monitor >/dev/null
+alive "$running" || fail "veltrine ended when a monitor went away"
+pictures removed "${monitors[@]}"
+mutter_do add-monitor 800 600 >/dev/null || fail "mutter added no monitor again"
+pictures back "${monitors[@]}" Meta-2:800x600
+alive "$running" || fail "veltrine ended while monitors changed: $(cat "$work/stderr")"
 kill "$running"
 wait "$running" 2>/dev/null || true
 
