@@ -31,6 +31,7 @@ native_packages=(
   # GNOME's compositor, headless, with its screenshots over PipeWire and GStreamer and its
   # D-Bus APIs driven from Python
   mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-gi
+  dbus-daemon
   # veltrine-idle: the idle protocols (KDE's from plasma-wayland-protocols), sd-bus for
   # GNOME's idle monitor, and the screen locker of its sway test
   plasma-wayland-protocols libsystemd-dev swaylock

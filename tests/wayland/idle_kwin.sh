@@ -6,7 +6,10 @@
 set -euo pipefail
 # shellcheck source=idle-lib.sh
 source "$(dirname "$0")/idle-lib.sh"
-wayland_test "$@" kwin_wayland dbus-run-session kbuildsycoca5 gdbus
+# KWin 5 reads KDE Frameworks 5's service cache, KWin 6 (Debian 13) that of Frameworks 6.
+sycoca=kbuildsycoca5
+command -v kbuildsycoca6 >/dev/null && sycoca=kbuildsycoca6
+wayland_test "$@" kwin_wayland dbus-run-session "$sycoca" gdbus
 idle_test
 key=${VELTRINE_KWIN_KEY:?VELTRINE_KWIN_KEY names the test program that types on KWin}
 
@@ -19,7 +22,7 @@ printf '[Desktop Entry]\nType=Application\nName=veltrine test key\nExec=%s\nNoDi
 cat >"$runtime/session.sh" <<SESSION
 #!/bin/bash
 echo "\$DBUS_SESSION_BUS_ADDRESS" >"\$XDG_RUNTIME_DIR/bus-address"
-kbuildsycoca5 --noincremental >"\$XDG_RUNTIME_DIR/sycoca.log" 2>&1
+$sycoca --noincremental >"\$XDG_RUNTIME_DIR/sycoca.log" 2>&1
 exec "$runtime/bin/kwin_wayland" --virtual --width 1280 --height 720 --output-count 2 --socket wayland-k
 SESSION
 chmod a+rx "$runtime/session.sh"
