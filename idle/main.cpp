@@ -5,8 +5,8 @@
 #include <signal.h>
 #include <dirent.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -98,7 +98,9 @@ static int Spawn(const char* const* argv, int search, const sigset_t& mask, Chil
         std::fprintf(stderr, "veltrine-idle: cannot start %s: %s\n", argv[0], std::strerror(r));
         return 0;
     }
-    const int fd = pidfd_open(pid, 0);
+    // By its system call: <sys/pidfd.h> of Debian 12's earlier C libraries declares the
+    // function without C linkage.
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (fd < 0) {
         std::perror("veltrine-idle: pidfd_open");
         kill(pid, SIGTERM);
