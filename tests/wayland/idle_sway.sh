@@ -2,9 +2,10 @@
 # veltrine-idle on a headless sway (whose idle protocol is org_kde_kwin_idle in 1.7 and
 # ext_idle_notifier_v1 from 1.8): after the idle time veltrine comes up, a key ends it, and
 # after the idle time again a new one comes; SIGTERM ends veltrine-idle by the signal and
-# the saver with it. With --lock-after, swaylock locks while the saver is up, then the saver
-# ends: the output shows swaylock's screen (wayland-idle-locked.png), and the saver does not
-# come back over it while nobody touches anything, nor after a key typed at it. A veltrine
+# the saver with it. An idle inhibitor holds the saver off while it lasts. With
+# --lock-after, swaylock locks while the saver is up, then the saver ends: the output shows
+# swaylock's screen (wayland-idle-locked.png), and the saver does not come back over it
+# while nobody touches anything, nor after a key typed at it. A veltrine
 # that is not on the PATH, and a compositor that goes away, end veltrine-idle with a message
 # and exit code 1. The program is $VELTRINE_IDLE.
 set -euo pipefail
@@ -30,6 +31,32 @@ wait_exit "$idler" 10
 echo "SIGTERM: exit code $exit_code"
 [ "$exit_code" = 143 ] || fail "SIGTERM: exit code $exit_code, not death by SIGTERM; $(cat "$work/idle.stderr")"
 alive "$saver" && fail "the saver outlived veltrine-idle"
+
+# A window that holds an idle inhibitor, as a video player does while it plays: no saver
+# while it is there, and once it has gone the saver comes.
+"${VELTRINE_INHIBITOR:?VELTRINE_INHIBITOR names the test program that inhibits idleness}" \
+  >"$work/inhibitor.out" 2>&1 &
+inhibiting=$!
+track "$inhibiting"
+for _ in $(seq 100); do grep -q inhibiting "$work/inhibitor.out" && break; sleep 0.1; done
+grep -q inhibiting "$work/inhibitor.out" || fail "the inhibitor did not start: $(cat "$work/inhibitor.out")"
+sleep 0.5
+"$idle" --timeout 1 2>"$work/idle.stderr" &
+idler=$!
+track "$idler"
+sleep 3
+inhibited_saver=$(descendant_named "$idler" veltrine) || true
+kill "$inhibiting"
+wait "$inhibiting" 2>/dev/null || true
+if [ -n "$inhibited_saver" ]; then
+  fail "inhibited: a saver came"
+elif wait_saver "$idler" >/dev/null; then
+  echo "inhibitor: no saver while it was there, one once it had gone"
+else
+  fail "no saver came once the inhibitor had gone"
+fi
+kill -TERM "$idler"
+wait_exit "$idler" 10
 
 # swaylock's screen in one colour that the picture never has all over.
 # The lock command lists what veltrine-idle (its shell's parent) runs as it starts.
