@@ -64,8 +64,8 @@ between its patterns after random numbers of frames.
 
 veltrine is the Linux edition of the Windows screen saver VeltrineW32. It runs
 as a program of XScreenSaver, in its settings and on the screen, or in a window
-of its own; on Wayland compositors it covers every output, started by an idle
-daemon such as swayidle.]=])
+of its own; on Wayland compositors it covers every output, started after idle
+time by its own veltrine-idle (GNOME, KDE Plasma, sway) or by swayidle.]=])
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${VELTRINE_DEB_ARCH})

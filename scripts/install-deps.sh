@@ -33,6 +33,16 @@ native_packages=(
   # veltrine on Wayland: its libraries and protocols, and headless compositors (with and
   # without the layer shell) with screenshots and typing for its tests
   libwayland-dev wayland-protocols sway grim wtype weston
+  # GNOME's compositor, headless, with its screenshots over PipeWire and GStreamer and its
+  # D-Bus APIs driven from Python
+  mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-gi
+  dbus-daemon
+  # veltrine-idle: the idle protocols (KDE's from plasma-wayland-protocols), sd-bus for
+  # GNOME's idle monitor, and the screen locker of its sway test
+  plasma-wayland-protocols libsystemd-dev swaylock
+  # KDE's compositor, virtual, with its service cache (which grants the tests' fake input)
+  # and GLib's D-Bus tool that locks it
+  kwin-wayland libkf5service-bin libglib2.0-bin
   # the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts, whose own
   # dependencies are few without its recommendations, a package root without root rights)
   # and the Windows archive

@@ -80,7 +80,12 @@ static void AddOutput(wl_registry* r, uint32_t name, uint32_t version) {
     *o = WaylandOutput{Bind<wl_output>(r, name, &wl_output_interface, version, 2), name, 1, 0, 0};
     if (!o->output) return;
     wl_output_add_listener(o->output, &kOutputListener, o);
-    if (c.surfacesStarted && c.layerShell) StartWaylandSurface(slot);
+    if (!c.surfacesStarted) return;
+    // The toplevel made while the compositor had no output at all goes to the first one.
+    if (c.surfaces[slot].toplevel)
+        xdg_toplevel_set_fullscreen(c.surfaces[slot].toplevel, o->output);
+    else
+        StartWaylandSurface(slot);
 }
 
 static void OnGlobal(void*, wl_registry* r, uint32_t name, const char* interface,
@@ -116,7 +121,7 @@ static void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
     for (int slot = 0; slot < kMaxWaylandOutputs; ++slot) {
         WaylandOutput* o = &c.outputs[slot];
         if (!o->output || o->name != name) continue;
-        if (c.layerShell) ReleaseWaylandSurface(slot);
+        ReleaseWaylandSurface(slot);
         if (wl_output_get_version(o->output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
             wl_output_release(o->output);
         else
@@ -169,13 +174,17 @@ int OpenWaylandClient(const char* name, char* error, size_t errorSize) {
         return Fail(error, errorSize, "no layer shell and no xdg-shell on");
     ChooseRasterThreads(LargestOutput());
     c.surfacesStarted = 1;
-    if (c.layerShell) {
-        for (int slot = 0; slot < kMaxWaylandOutputs; ++slot)
-            if (c.outputs[slot].output && !StartWaylandSurface(slot))
-                return Fail(error, errorSize, "cannot make a surface on");
-    } else if (!StartWaylandSurface(0)) {
-        return Fail(error, errorSize, "cannot make a fullscreen window on");
+    const char* surfaceFailure =
+        c.layerShell ? "cannot make a surface on" : "cannot make a fullscreen window on";
+    int outputs = 0;
+    for (int slot = 0; slot < kMaxWaylandOutputs; ++slot) {
+        if (!c.outputs[slot].output) continue;
+        if (!StartWaylandSurface(slot)) return Fail(error, errorSize, surfaceFailure);
+        ++outputs;
     }
+    // A fullscreen window needs no output to ask for: the compositor places it.
+    if (!outputs && !c.layerShell && !StartWaylandSurface(0))
+        return Fail(error, errorSize, surfaceFailure);
     // Each surface's first configure gives its size; OpenGL on the surfaces is tried here,
     // so that a system where EGL cannot draw on Wayland says so at once.
     if (wl_display_roundtrip(c.display) < 0)

@@ -1,5 +1,6 @@
 // veltrine's Wayland connection: the compositor's globals, its outputs, the seat, and one
-// surface per output (layer shell) or one fullscreen toplevel (xdg-shell) showing the picture.
+// surface per output, an overlay (layer shell) or a fullscreen toplevel (xdg-shell), showing
+// the picture.
 #pragma once
 
 #include <stddef.h>
@@ -40,8 +41,8 @@ struct WaylandOutput {
     int modeWidth, modeHeight;
 };
 
-// One surface that shows the picture: on the output of the same slot with the layer shell,
-// or the one fullscreen toplevel in slot 0 without it.
+// One surface that shows the picture on the output of the same slot: an overlay with the
+// layer shell, a fullscreen toplevel without it (in slot 0 while there is no output at all).
 struct WaylandSurface {
     wl_surface* surface; // null: the slot is free
     zwlr_layer_surface_v1* layer;
@@ -101,8 +102,9 @@ int OpenWaylandClient(const char* name, char* error, size_t errorSize);
 void ReleaseWaylandClient();
 
 // Surfaces (wayland_surfaces.cpp).
-// Gives the output in `slot` its overlay surface; with no layer shell, slot 0 gets the
-// fullscreen toplevel instead. Returns non-zero on success.
+// Gives the output in `slot` its overlay surface, or with no layer shell its fullscreen
+// toplevel (in slot 0 with no output: wherever the compositor puts it). Returns non-zero
+// on success.
 int StartWaylandSurface(int slot);
 // Releases the surface of `slot`, if it has one.
 void ReleaseWaylandSurface(int slot);

@@ -1,5 +1,5 @@
 // The surfaces that show the picture: an overlay layer surface over each whole output, or
-// one fullscreen toplevel; their sizes and scales as the compositor gives them.
+// a fullscreen toplevel on each; their sizes and scales as the compositor gives them.
 #include <wayland-client.h>
 
 #include "fractional-scale-v1-client-protocol.h"
@@ -9,8 +9,8 @@
 #include "wayland/wayland_client.h"
 #include "xdg-shell-client-protocol.h"
 
-// A toplevel whose compositor leaves its size open gets the first output's, or the size of
-// the X11 program's own window.
+// A toplevel whose compositor leaves its size open gets its output's, or the size of the X11
+// program's own window.
 constexpr int kFallbackWidth = 1280;
 constexpr int kFallbackHeight = 720;
 
@@ -22,7 +22,7 @@ static WaylandSurface* SurfaceOf(void* data) {
 static void TakeSize(WaylandSurface* s, int width, int height) {
     const WaylandClient& c = waylandClient;
     const int slot = static_cast<int>(s - c.surfaces);
-    const WaylandOutput* o = c.layerShell ? &c.outputs[slot] : &c.outputs[0];
+    const WaylandOutput* o = &c.outputs[slot];
     const int scale = o->output && o->scale > 0 ? o->scale : 1;
     if (width <= 0) width = o->output && o->modeWidth > 0 ? o->modeWidth / scale : kFallbackWidth;
     if (height <= 0)
@@ -77,10 +77,15 @@ static constexpr xdg_toplevel_listener ToplevelListener() {
 }
 static const xdg_toplevel_listener kToplevelListener = ToplevelListener();
 
-// The toplevel follows the scale of the output it last entered.
+// The toplevel follows the scale of the output it last entered. One that the compositor put
+// on another output than its own (mutter moves fullscreen windows when monitors come and
+// go) asks for its own again, so that no output is left without the picture.
 static void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
+    WaylandSurface* s = SurfaceOf(data);
     for (const WaylandOutput& o : waylandClient.outputs)
-        if (o.output == output) SurfaceOf(data)->outputScale = o.scale;
+        if (o.output == output) s->outputScale = o.scale;
+    wl_output* own = waylandClient.outputs[s - waylandClient.surfaces].output;
+    if (s->toplevel && own && output != own) xdg_toplevel_set_fullscreen(s->toplevel, own);
 }
 
 static void OnSurfaceLeave(void*, wl_surface*, wl_output*) {}
@@ -142,7 +147,9 @@ int StartWaylandSurface(int slot) {
         xdg_toplevel_add_listener(s->toplevel, &kToplevelListener, s);
         xdg_toplevel_set_title(s->toplevel, "veltrine");
         xdg_toplevel_set_app_id(s->toplevel, "veltrine");
-        xdg_toplevel_set_fullscreen(s->toplevel, nullptr);
+        // Each on its own output: a compositor that is told no output puts every fullscreen
+        // window on the same one (mutter does).
+        xdg_toplevel_set_fullscreen(s->toplevel, c.outputs[slot].output);
     }
     // The first commit, without a buffer, asks for the first configure.
     wl_surface_commit(s->surface);

@@ -31,6 +31,9 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $2, $6, $7, $8 }' | sed 's/ *$/
 sort >"$work/expected" <<'FILES'
 lrwxrwxrwx root/root ./usr/bin/veltrine -> ../libexec/xscreensaver/veltrine
 -rwxr-xr-x root/root ./usr/bin/veltrine-add-to-xscreensaver
+-rwxr-xr-x root/root ./usr/bin/veltrine-idle
+-rw-r--r-- root/root ./usr/share/man/man1/veltrine-idle.1.gz
+-rw-r--r-- root/root ./usr/share/veltrine/veltrine-idle.desktop
 -rwxr-xr-x root/root ./usr/libexec/xscreensaver/veltrine
 -rw-r--r-- root/root ./usr/share/xscreensaver/config/veltrine.xml
 -rw-r--r-- root/root ./usr/share/applications/screensavers/veltrine.desktop
@@ -48,14 +51,17 @@ fi
 dpkg-deb -x "$deb" "$work/x"
 program=$work/x/usr/libexec/xscreensaver/veltrine
 stripped "$program" || fail "the packaged program is not stripped"
+stripped "$work/x/usr/bin/veltrine-idle" || fail "the packaged veltrine-idle is not stripped"
 cmp -s "$work/x/usr/share/xscreensaver/config/veltrine.xml" "$src/x11/veltrine.xml" ||
   fail "the settings description differs from x11/veltrine.xml"
-for page in man6/veltrine.6x:veltrine man1/veltrine-add-to-xscreensaver.1:x11; do
+for page in man6/veltrine.6x:veltrine man1/veltrine-add-to-xscreensaver.1:x11 man1/veltrine-idle.1:idle; do
   folder=${page#*:}
   page=${page%:*}
   zcat "$work/x/usr/share/man/$page.gz" | cmp -s - "$src/$folder/$(basename "$page")" ||
     fail "the manual page $page differs from $folder/$(basename "$page")"
 done
+cmp -s "$work/x/usr/share/veltrine/veltrine-idle.desktop" "$src/idle/veltrine-idle.desktop" ||
+  fail "the autostart entry differs from idle/veltrine-idle.desktop"
 cmp -s "$work/x/usr/bin/veltrine-add-to-xscreensaver" "$src/x11/veltrine-add-to-xscreensaver.sh" ||
   fail "veltrine-add-to-xscreensaver differs from x11/veltrine-add-to-xscreensaver.sh"
 cmp -s "$work/x/usr/share/applications/screensavers/veltrine.desktop" "$src/x11/veltrine.desktop" ||

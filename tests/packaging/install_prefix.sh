@@ -19,6 +19,9 @@ cmake --install "$build" --prefix "$prefix" --component veltrine >"$work/install
 sort >"$work/expected" <<'FILES'
 ./bin/veltrine
 ./bin/veltrine-add-to-xscreensaver
+./bin/veltrine-idle
+./share/man/man1/veltrine-idle.1
+./share/veltrine/veltrine-idle.desktop
 ./libexec/xscreensaver/veltrine
 ./share/xscreensaver/config/veltrine.xml
 ./share/applications/screensavers/veltrine.desktop

@@ -13,59 +13,6 @@ spin=(-rotate-x -rotate-y -rotate-z)
 # The frames that a screenshot may show, at one a second, even on a slow machine.
 candidates=30
 
-# frame_of PICTURE WxH: the number of the off-screen renderer's frame of that size that the
-# picture shows pixel for pixel, or 0 when none of the first few does. The renderer's frames
-# of each size are made once.
-frame_of() {
-  local dir=$work/frames-$2 n
-  if [ ! -d "$dir" ]; then
-    "$render" --size "$2" --frames "$candidates" --out "$dir" "${spin[@]}" >/dev/null
-  fi
-  for n in $(seq "$candidates"); do
-    if [ "$(differing_pixels "$1" "$dir/frame-$(printf %06d "$n").png")" = 0 ]; then
-      echo "$n"
-      return
-    fi
-  done
-  echo 0
-}
-
-# census NAME OUTPUT:WxH...: with veltrine stopped, each output's screenshot (wayland-NAME-
-# OUTPUT.png) has the output's size in pixels, holds grey outlines and coloured squares, and
-# is one of the renderer's frames of that size, the same frame on every output. A stop that
-# fell between two outputs' frames is taken again, twice at most, a frame later: so is a frame
-# that one output missed because the compositor answered its last one late, as a busy one may.
-census() {
-  local name=$1 entry output size shot frames
-  shift
-  for _ in 1 2 3; do
-    kill -STOP "$running"
-    frames=()
-    for entry in "$@"; do
-      output=${entry%%:*}
-      size=${entry#*:}
-      shot=wayland-$name-$output.png
-      shoot "$output" "$shot" || fail "$name $output: grim took no screenshot"
-      frames+=("$(frame_of "$shot" "$size")")
-    done
-    kill -CONT "$running"
-    [ "$(printf '%s\n' "${frames[@]}" | sort -u | wc -l)" -eq 1 ] && break
-    sleep 1.1
-  done
-  local k=0
-  for entry in "$@"; do
-    output=${entry%%:*}
-    size=${entry#*:}
-    shot=wayland-$name-$output.png
-    echo "$name $output: a ${size} output shows the off-screen frame ${frames[k]} of its size"
-    [ "$(picture_size "$shot")" = "$size" ] || fail "$name $output: screenshot of $(picture_size "$shot")"
-    check_picture "$name $output" "$shot"
-    [ "${frames[k]}" -gt 0 ] || fail "$name $output: not one of the off-screen frames of a $size client"
-    [ "${frames[k]}" = "${frames[0]}" ] || fail "$name: the outputs show different frames: ${frames[*]}"
-    k=$((k + 1))
-  done
-}
-
 # A landscape output and a smaller, wider one at scale 2: its 1280x720 pixels are 640x360
 # of the compositor's layout, and a picture of 640x360 drawn larger would not match. Where
 # sway offers fractional scales (wp_fractional_scale_v1, from sway 1.9 on) a third output at

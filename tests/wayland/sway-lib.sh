@@ -102,3 +102,59 @@ wait_exit() {
   fi
   wait "$1" || exit_code=$?
 }
+
+# frame_of PICTURE WxH: the number of the off-screen renderer's frame of that size, made with
+# the options in the array `spin`, that the picture shows pixel for pixel, or 0 when none of
+# the first `candidates` does. The renderer's frames of each size are made once.
+# shellcheck disable=SC2154 # spin and candidates are the test script's
+frame_of() {
+  local dir=$work/frames-$2 n
+  if [ ! -d "$dir" ]; then
+    "$render" --size "$2" --frames "$candidates" --out "$dir" "${spin[@]}" >/dev/null
+  fi
+  for n in $(seq "$candidates"); do
+    if [ "$(differing_pixels "$1" "$dir/frame-$(printf %06d "$n").png")" = 0 ]; then
+      echo "$n"
+      return
+    fi
+  done
+  echo 0
+}
+
+# census NAME OUTPUT:WxH...: with veltrine ($running) stopped, each output's screenshot
+# (wayland-NAME-OUTPUT.png, taken by the command in `shooter`, by default grim's shoot) has
+# the output's size in pixels, holds grey outlines and coloured squares, and
+# is one of the renderer's frames of that size, the same frame on every output. A stop that
+# fell between two outputs' frames is taken again, twice at most, a frame later: so is a frame
+# that one output missed because the compositor answered its last one late, as a busy one may.
+# shellcheck disable=SC2154 # running is the test script's
+census() {
+  local name=$1 entry output size shot frames
+  shift
+  for _ in 1 2 3; do
+    kill -STOP "$running"
+    frames=()
+    for entry in "$@"; do
+      output=${entry%%:*}
+      size=${entry#*:}
+      shot=wayland-$name-$output.png
+      "${shooter:-shoot}" "$output" "$shot" || fail "$name $output: no screenshot"
+      frames+=("$(frame_of "$shot" "$size")")
+    done
+    kill -CONT "$running"
+    [ "$(printf '%s\n' "${frames[@]}" | sort -u | wc -l)" -eq 1 ] && break
+    sleep 1.1
+  done
+  local k=0
+  for entry in "$@"; do
+    output=${entry%%:*}
+    size=${entry#*:}
+    shot=wayland-$name-$output.png
+    echo "$name $output: a ${size} output shows the off-screen frame ${frames[k]} of its size"
+    [ "$(picture_size "$shot")" = "$size" ] || fail "$name $output: screenshot of $(picture_size "$shot")"
+    check_picture "$name $output" "$shot"
+    [ "${frames[k]}" -gt 0 ] || fail "$name $output: not one of the off-screen frames of a $size client"
+    [ "${frames[k]}" = "${frames[0]}" ] || fail "$name: the outputs show different frames: ${frames[*]}"
+    k=$((k + 1))
+  done
+}
