@@ -18,7 +18,10 @@
 
 #include "idle/idle_options.h"
 #include "idle/idle_sources.h"
+#include "veltrine/clock.h"
+#include "veltrine/frame_pacer.h"
 #include "veltrine/standard_output.h"
+#include "veltrine/stop_signals.h"
 #include "veltrine_version.h"
 
 extern char** environ;
@@ -45,41 +48,10 @@ struct IdleRun {
 };
 
 static IdleRun run = {};
-static volatile sig_atomic_t stopSignal = 0;
-
-static void OnStopSignal(int signal) {
-    stopSignal = signal;
-}
-
-static double Now() {
-    timespec t = {};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-static const int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-// The stop signals arrive only within the wait; the mask for the wait is returned, and the
-// children get it back as they start.
-static sigset_t BlockStopSignals() {
-    struct sigaction a = {};
-    a.sa_handler = OnStopSignal;
-    sigemptyset(&a.sa_mask);
-    sigset_t blocked, unblocked;
-    sigemptyset(&blocked);
-    for (const int s : kStopSignals) {
-        sigaction(s, &a, nullptr);
-        sigaddset(&blocked, s);
-    }
-    sigprocmask(SIG_BLOCK, &blocked, &unblocked);
-    for (const int s : kStopSignals)
-        sigdelset(&unblocked, s);
-    return unblocked;
-}
 
 // Starts argv[0] (through the PATH when `search` is set) with the default dispositions and
 // mask of the stop signals. Returns non-zero on success, else says why.
-static int Spawn(const char* const* argv, int search, const sigset_t& mask, Child* child) {
+static int Spawn(const char* const* argv, int search, Child* child) {
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t defaults;
@@ -87,7 +59,7 @@ static int Spawn(const char* const* argv, int search, const sigset_t& mask, Chil
     for (const int s : kStopSignals)
         sigaddset(&defaults, s);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &mask);
+    posix_spawnattr_setsigmask(&attr, &stopSignals.waitMask);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     char* const* words = const_cast<char* const*>(argv);
     pid_t pid = 0;
@@ -121,14 +93,16 @@ static int Reap(Child* child) {
     return status;
 }
 
-static int StartSaver(const IdleOptions& o, const sigset_t& mask) {
+static int StartSaver(const IdleOptions& o) {
     constexpr int kMaxWords = 260;
     const char* words[kMaxWords] = {"veltrine", "-wayland"};
     for (int k = 0; k < o.veltrineArgc; ++k)
         words[k + 2] = o.veltrineArgv[k];
     words[o.veltrineArgc + 2] = nullptr;
-    if (!Spawn(words, 1, mask, &run.saver)) return 0;
-    run.saverStartedAt = Now();
+    if (!Spawn(words, 1, &run.saver)) return 0;
+    // A stop signal that ends this program at once ends the saver too.
+    stopSignals.child = run.saver.pid;
+    run.saverStartedAt = ReadClock(CLOCK_MONOTONIC);
     run.lockStarted = 0;
     run.saverEnded = 0;
     return 1;
@@ -142,10 +116,10 @@ static void EndSaver() {
 
 // The lock command is the user's own line, run by the shell as an idle daemon runs its
 // commands, so that its quoting, `&&` and the PATH work as written.
-static void StartLock(const IdleOptions& o, const sigset_t& mask) {
+static void StartLock(const IdleOptions& o) {
     run.lockStarted = 1;
     const char* words[] = {"/bin/sh", "-c", o.lockCommand, nullptr};
-    Spawn(words, 0, mask, &run.locker);
+    Spawn(words, 0, &run.locker);
 }
 
 // The parent's pid in /proc/PID/stat, and whether the process has ended (a zombie); 0 when
@@ -193,15 +167,15 @@ static int LockerStillRunning() {
 // The session has been idle long enough: the saver starts unless the session is locked (by
 // this program's lock command, or by the desktop's own screen saver or lock screen), or
 // something inhibits idleness.
-static int OfferSaver(const IdleOptions& o, const sigset_t& mask) {
+static int OfferSaver(const IdleOptions& o) {
     run.inhibitedWait = 0;
     if (run.saver.pid || LockerStillRunning() || DesktopScreenSaverActive()) return 1;
     if (IdleInhibited()) {
         run.inhibitedWait = 1;
-        run.nextInhibitorCheck = Now() + kInhibitorRecheck;
+        run.nextInhibitorCheck = ReadClock(CLOCK_MONOTONIC) + kInhibitorRecheck;
         return 1;
     }
-    return StartSaver(o, mask);
+    return StartSaver(o);
 }
 
 // The saver ended: by this program, by input (exit code 0) or by a stop signal from
@@ -229,7 +203,7 @@ static int Readable(const pollfd* fds, int n, int fd) {
 }
 
 // Watches until a stop signal (returns 0) or a failure (returns 1, said on standard error).
-static int Watch(const IdleOptions& o, const sigset_t& mask) {
+static int Watch(const IdleOptions& o) {
     IdleSources& s = idleSources;
     int waylandReadable = 0, saverEnded = 0, lockerEnded = 0;
     for (;;) {
@@ -243,8 +217,9 @@ static int Watch(const IdleOptions& o, const sigset_t& mask) {
                              display && *display ? display : "wayland-0");
             return 1;
         }
-        if (stopSignal) return 0;
+        if (stopSignals.arrived) return 0;
         if (saverEnded && run.saver.pid) {
+            stopSignals.child = 0;
             const int status = Reap(&run.saver);
             if (!SaverEndedWell(status)) {
                 SayHowItEnded("veltrine", status);
@@ -267,27 +242,22 @@ static int Watch(const IdleOptions& o, const sigset_t& mask) {
             s.desktopLocked = 0;
             EndSaver();
         }
-        const double now = Now();
+        const double now = ReadClock(CLOCK_MONOTONIC);
         if (s.becameIdle) {
             s.becameIdle = 0;
-            if (!OfferSaver(o, mask)) return 1;
+            if (!OfferSaver(o)) return 1;
         }
         if (!s.idle) run.inhibitedWait = 0;
-        if (run.inhibitedWait && now >= run.nextInhibitorCheck && !OfferSaver(o, mask)) return 1;
+        if (run.inhibitedWait && now >= run.nextInhibitorCheck && !OfferSaver(o)) return 1;
         const double lockAt = run.saverStartedAt + static_cast<double>(o.lockAfter);
         if (o.lockAfter && run.saver.pid && !run.saverEnded && !run.lockStarted && now >= lockAt)
-            StartLock(o, mask);
+            StartLock(o);
 
         double until = -1;
         if (o.lockAfter && run.saver.pid && !run.lockStarted) until = lockAt;
         if (run.inhibitedWait && (until < 0 || run.nextInhibitorCheck < until))
             until = run.nextInhibitorCheck;
-        timespec wait = {};
-        if (until >= 0) {
-            const double left = until > now ? until - now : 0.0;
-            wait.tv_sec = static_cast<time_t>(left);
-            wait.tv_nsec = static_cast<long>((left - static_cast<double>(wait.tv_sec)) * 1e9);
-        }
+        const timespec wait = SplitSeconds(until > now ? until - now : 0.0);
         FlushIdleSources();
         pollfd fds[4];
         int n = 0;
@@ -297,7 +267,7 @@ static int Watch(const IdleOptions& o, const sigset_t& mask) {
         if (busFd >= 0) fds[n++] = pollfd{busFd, busEvents, 0};
         if (run.saver.pid) fds[n++] = pollfd{run.saver.fd, POLLIN, 0};
         if (run.locker.pid) fds[n++] = pollfd{run.locker.fd, POLLIN, 0};
-        if (ppoll(fds, static_cast<nfds_t>(n), until >= 0 ? &wait : nullptr, &mask) < 0 &&
+        if (WaitOrStop(fds, static_cast<nfds_t>(n), until >= 0 ? &wait : nullptr) < 0 &&
             errno != EINTR) {
             std::perror("veltrine-idle: ppoll");
             return 1;
@@ -306,20 +276,6 @@ static int Watch(const IdleOptions& o, const sigset_t& mask) {
         saverEnded = run.saver.pid && Readable(fds, n, run.saver.fd);
         lockerEnded = run.locker.pid && Readable(fds, n, run.locker.fd);
     }
-}
-
-// Dies by the stop signal that arrived, as veltrine does, so that whoever started the
-// program sees which one ended it.
-static void DieBy(int signal) {
-    struct sigaction a = {};
-    a.sa_handler = SIG_DFL;
-    sigemptyset(&a.sa_mask);
-    sigaction(signal, &a, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
 }
 
 int main(int argc, char** argv) {
@@ -335,20 +291,21 @@ int main(int argc, char** argv) {
         std::printf("%s\n", o.help ? usage : "veltrine-idle " VELTRINE_VERSION);
         return FinishStandardOutput("veltrine-idle");
     }
-    const sigset_t mask = BlockStopSignals();
+    CatchStopSignals();
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     if (!OpenIdleSources(std::getenv("WAYLAND_DISPLAY"), o.timeout, error, sizeof error)) {
         std::fprintf(stderr, "%s\n", error);
         return 1;
     }
-    const int code = Watch(o, mask);
+    const int code = Watch(o);
     // A saver that this program started does not outlive it; a lock command is left to lock.
     if (run.saver.pid) {
         EndSaver();
         Reap(&run.saver);
+        stopSignals.child = 0;
     }
     if (run.locker.pid) close(run.locker.fd);
     ReleaseIdleSources();
-    if (stopSignal) DieBy(stopSignal);
+    DieByStopSignal();
     return code;
 }

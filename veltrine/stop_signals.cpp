@@ -15,13 +15,13 @@ static void DieBy(int signal) {
     raise(signal);
 }
 
-static const int kStops[] = {SIGTERM, SIGINT, SIGHUP};
-
 static void OnStopSignal(int signal) {
-    if (stopSignals.waiting)
+    if (stopSignals.waiting) {
         stopSignals.arrived = signal;
-    else
-        DieBy(signal);
+        return;
+    }
+    if (stopSignals.child > 0) kill(stopSignals.child, signal);
+    DieBy(signal);
 }
 
 void CatchStopSignals() {
@@ -29,7 +29,7 @@ void CatchStopSignals() {
     a.sa_handler = OnStopSignal;
     sigemptyset(&a.sa_mask);
     sigemptyset(&stopSignals.stops);
-    for (const int s : kStops) {
+    for (const int s : kStopSignals) {
         struct sigaction before = {};
         if (s == SIGHUP && sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;
@@ -37,14 +37,14 @@ void CatchStopSignals() {
         sigaddset(&stopSignals.stops, s);
     }
     sigprocmask(SIG_UNBLOCK, &stopSignals.stops, &stopSignals.waitMask);
-    for (const int s : kStops)
+    for (const int s : kStopSignals)
         if (sigismember(&stopSignals.stops, s)) sigdelset(&stopSignals.waitMask, s);
 }
 
-int WaitOrStop(pollfd* fd, const timespec* timeout) {
+int WaitOrStop(pollfd* fds, nfds_t count, const timespec* timeout) {
     sigprocmask(SIG_BLOCK, &stopSignals.stops, nullptr);
     stopSignals.waiting = 1;
-    const int n = ppoll(fd, 1, timeout, &stopSignals.waitMask);
+    const int n = ppoll(fds, count, timeout, &stopSignals.waitMask);
     const int error = errno;
     // A signal that comes before the flag is down still only ends the loop.
     sigprocmask(SIG_UNBLOCK, &stopSignals.stops, nullptr);

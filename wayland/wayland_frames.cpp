@@ -143,7 +143,7 @@ static int WaitForEvents(const timespec* timeout) {
         }
         fd.events |= POLLOUT;
     }
-    const int n = WaitOrStop(&fd, timeout);
+    const int n = WaitOrStop(&fd, 1, timeout);
     if (n < 0 && errno != EINTR) {
         wl_display_cancel_read(d);
         std::perror("veltrine: ppoll");

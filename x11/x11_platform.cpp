@@ -137,7 +137,7 @@ static int RunX11Frames(const FrontOptions& front) {
         // The wait is also where stop signals arrive, so it comes after every frame, even
         // with no time left before the next one.
         const timespec wait = SplitSeconds(TimeUntilDue(pacer, now));
-        if (WaitOrStop(&fd, visible ? &wait : nullptr) < 0 && errno != EINTR) {
+        if (WaitOrStop(&fd, 1, visible ? &wait : nullptr) < 0 && errno != EINTR) {
             std::perror("veltrine: ppoll");
             return 1;
         }
