@@ -257,9 +257,13 @@ TEST_F(ModuleLaunch, ConfigurationFormsShowDialogWithItsOwner) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE('"' + c.line + '"');
-        // Another window than the handle's is in front, so that the two owners differ.
-        SetForegroundWindow(front);
-        PumpFor(100);
+        // Another window than the handle's is in front, so that the two owners differ. The
+        // last case's dialog may still be going on a busy machine, and take the focus back
+        // with it: asked again until it holds.
+        for (int tries = 0; tries < 40 && GetForegroundWindow() != front; ++tries) {
+            SetForegroundWindow(front);
+            PumpFor(50);
+        }
         ASSERT_EQ(GetForegroundWindow(), front);
         ModuleRun run;
         ASSERT_TRUE(run.Start(c.line));
