@@ -46,7 +46,7 @@ SAMPLE
 [ "$("$tool" latest "$work/sample.md")" = "2.10.0 2027-03-04" ] || fail "latest: $("$tool" latest "$work/sample.md")"
 "$tool" notes "$work/sample.md" 2.9.1 >"$work/notes"
 printf '### Removed\n\n- The old thing.\n' | diff -u - "$work/notes" || fail "notes of 2.9.1"
-"$tool" released "$work/sample.md" 2.9.1 | head -n1 | grep -qxF '## [2.9.1] - 2027-03-04' ||
+"$tool" released "$work/sample.md" 2.9.1 | sed -n 1p | grep -qxF '## [2.9.1] - 2027-03-04' ||
   fail "released from 2.9.1"
 "$tool" notes "$work/sample.md" 2.10.0 | grep -q 'Not released' && fail "the notes hold unreleased items"
 

@@ -37,7 +37,8 @@ for text in LICENSE.txt INSTALL.txt CHANGELOG.txt SHA256SUMS.txt; do
 done
 tr -d '\r' <"$work/x/LICENSE.txt" | cmp -s - "$src/LICENSE" || fail "LICENSE.txt is not LICENSE"
 # The change log is CHANGELOG.md from this version's heading on, nothing unreleased.
-tr -d '\r' <"$work/x/CHANGELOG.txt" | head -n1 | grep -qE "^## \[$version\] - " ||
+# sed reads the whole file, so that no writer is cut off by a reader that stops early.
+sed -n '1{s/\r$//;p}' "$work/x/CHANGELOG.txt" | grep -qE "^## \[$version\] - " ||
   fail "CHANGELOG.txt does not start with version $version"
 tr -d '\r' <"$work/x/CHANGELOG.txt" | cmp -s - <(sed -n "/^## \[$version\] - /,\$p" "$src/CHANGELOG.md") ||
   fail "CHANGELOG.txt is not CHANGELOG.md from version $version on"

@@ -8,10 +8,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/mutter-lib.sh"
 # the one under test, found on the PATH as an installed one would be, in a folder that the
 # compositor's user (who runs it on mutter) can read.
 idle_test() {
-  # shellcheck disable=SC2034 # for the test scripts
-  idle=${VELTRINE_IDLE:?VELTRINE_IDLE names the veltrine-idle under test}
   mkdir -m 755 "$runtime/bin"
-  ln -s "$veltrine" "$runtime/bin/veltrine"
+  # Copies, since the build may lie where that user cannot go (as root, below /root).
+  cp "${VELTRINE_IDLE:?VELTRINE_IDLE names the veltrine-idle under test}" "$veltrine" "$runtime/bin/"
+  chmod a+rx "$runtime/bin/veltrine-idle" "$runtime/bin/veltrine"
+  # shellcheck disable=SC2034 # for the test scripts
+  idle=$runtime/bin/veltrine-idle
   export PATH=$runtime/bin:$PATH
 }
 

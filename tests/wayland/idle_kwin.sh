@@ -11,7 +11,10 @@ sycoca=kbuildsycoca5
 command -v kbuildsycoca6 >/dev/null && sycoca=kbuildsycoca6
 wayland_test "$@" kwin_wayland dbus-run-session "$sycoca" gdbus
 idle_test
-key=${VELTRINE_KWIN_KEY:?VELTRINE_KWIN_KEY names the test program that types on KWin}
+# Run by the compositor's user, who may not reach the build (as root, below /root).
+cp "${VELTRINE_KWIN_KEY:?VELTRINE_KWIN_KEY names the test program that types on KWin}" "$runtime/bin/"
+key=$runtime/bin/$(basename "$VELTRINE_KWIN_KEY")
+chmod a+rx "$key"
 
 # KWin's program carries a file capability that a container may not grant: a copy runs.
 cp /usr/bin/kwin_wayland "$runtime/bin/kwin_wayland"
@@ -44,7 +47,7 @@ in_session() {
     DBUS_SESSION_BUS_ADDRESS="$bus" PATH="$PATH" "$@"
 }
 
-# shellcheck disable=SC2317 # run by idle_cycle
+# shellcheck disable=SC2317,SC2329 # run by idle_cycle
 # A key once the saver is up and has the keyboard (evdev key 30 is A).
 press_key() {
   sleep 1

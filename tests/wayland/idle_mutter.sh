@@ -35,7 +35,7 @@ start_idle() {
 }
 
 start_idle --timeout 2 -- -delay 20000
-# shellcheck disable=SC2317 # run by idle_cycle
+# shellcheck disable=SC2317,SC2329 # run by idle_cycle
 # A key once the saver shows, where the keyboard's focus is.
 press_key() {
   wait_lit_monitor Meta-1 || fail "the saver drew nothing"
@@ -53,8 +53,11 @@ wait_exit "$runner" 10
 # asked again every few seconds.
 inhibitor=$runtime/inhibited locked=$runtime/locked
 touch "$inhibitor"
+# A copy that the session's user can read, wherever the clone is.
+cp "$(dirname "$0")/fake-gnome-session.py" "$runtime/fake-gnome-session.py"
+chmod a+r "$runtime/fake-gnome-session.py"
 "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
-  /usr/bin/python3 "$(dirname "$0")/fake-gnome-session.py" "$inhibitor" "$locked" >"$work/session.out" &
+  /usr/bin/python3 "$runtime/fake-gnome-session.py" "$inhibitor" "$locked" >"$work/session.out" &
 track "$!"
 for _ in $(seq 100); do grep -qx ok "$work/session.out" && break; sleep 0.1; done
 grep -qx ok "$work/session.out" || { fail "the stand-in GNOME session did not start"; finish; }

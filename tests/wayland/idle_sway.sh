@@ -18,7 +18,7 @@ start_sway "800x600 0 0"
 "$idle" --timeout 2 -- -delay 20000 2>"$work/idle.stderr" &
 idler=$!
 track "$idler"
-# shellcheck disable=SC2317 # run by idle_cycle
+# shellcheck disable=SC2317,SC2329 # run by idle_cycle
 # A key once the saver shows, where the keyboard's focus is.
 type_key() {
   wait_lit_output HEADLESS-1 || fail "the saver drew nothing"
