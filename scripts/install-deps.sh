@@ -35,7 +35,8 @@ native_packages=(
   libwayland-dev wayland-protocols sway grim wtype weston
   # GNOME's compositor, headless, with its screenshots over PipeWire and GStreamer and its
   # D-Bus APIs driven from Python
-  mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-gi
+  mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-tools python3-gi
   dbus-daemon
   # veltrine-idle: the idle protocols (KDE's from plasma-wayland-protocols), sd-bus for
   # GNOME's idle monitor, and the screen locker of its sway test
@@ -76,8 +77,9 @@ windows_packages=(
 )
 # Taken where the release has them and not missed where it has not: the clang-format release
 # the C++ is laid out with (the one tests/cpp_format.sh pins; Debian 12 has it, 13 not), without
-# which the format check is skipped.
-optional_packages=(clang-format-14)
+# which the format check is skipped; and KDE Frameworks 6's service cache tool, which KWin 6
+# (Debian 13 on) reads the test's fake-input grant from.
+optional_packages=(clang-format-14 libkf6service-bin)
 
 what=${1:-all}
 case "$what" in
