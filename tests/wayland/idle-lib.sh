@@ -12,6 +12,12 @@ idle_test() {
   # Copies, since the build may lie where that user cannot go (as root, below /root).
   cp "${VELTRINE_IDLE:?VELTRINE_IDLE names the veltrine-idle under test}" "$veltrine" "$runtime/bin/"
   chmod a+rx "$runtime/bin/veltrine-idle" "$runtime/bin/veltrine"
+  # So is the sanitizer build's preload, which they take along.
+  if [ -n "${LD_PRELOAD:-}" ]; then
+    cp "$LD_PRELOAD" "$runtime/bin/"
+    LD_PRELOAD=$runtime/bin/$(basename "$LD_PRELOAD")
+    chmod a+r "$LD_PRELOAD"
+  fi
   # shellcheck disable=SC2034 # for the test scripts
   idle=$runtime/bin/veltrine-idle
   export PATH=$runtime/bin:$PATH
