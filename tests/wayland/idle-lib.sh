@@ -12,11 +12,16 @@ idle_test() {
   # Copies, since the build may lie where that user cannot go (as root, below /root).
   cp "${VELTRINE_IDLE:?VELTRINE_IDLE names the veltrine-idle under test}" "$veltrine" "$runtime/bin/"
   chmod a+rx "$runtime/bin/veltrine-idle" "$runtime/bin/veltrine"
-  # So is the sanitizer build's preload, which they take along.
+  # So are the sanitizer build's preload and leak suppressions, which they take along.
   if [ -n "${LD_PRELOAD:-}" ]; then
     cp "$LD_PRELOAD" "$runtime/bin/"
     LD_PRELOAD=$runtime/bin/$(basename "$LD_PRELOAD")
     chmod a+r "$LD_PRELOAD"
+  fi
+  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+    cp "${BASH_REMATCH[1]}" "$runtime/bin/lsan.supp"
+    chmod a+r "$runtime/bin/lsan.supp"
+    LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$runtime/bin/lsan.supp}
   fi
   # shellcheck disable=SC2034 # for the test scripts
   idle=$runtime/bin/veltrine-idle

@@ -54,6 +54,16 @@ press_key() {
   in_session "$key" 30
 }
 
+# Whether KWin lets the test type at all (KWin 6 has not granted it the fake input that
+# KWin 5 grants through the desktop file): Shift, which nothing here takes for input.
+probe=0
+in_session "$key" 42 2>"$work/probe.stderr" || probe=$?
+if [ "$probe" -eq 77 ]; then
+  echo "KWin grants the test no fake input to type with ($(kwin_wayland --version 2>/dev/null)): skipped"
+  exit 77
+fi
+[ "$probe" -eq 0 ] || { fail "the test's key: $(cat "$work/probe.stderr")"; finish; }
+
 in_session "$idle" --timeout 2 -- -delay 20000 2>"$work/idle.stderr" &
 runner=$!
 track "$runner"

@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
     wl_registry* registry = wl_display_get_registry(d);
     wl_registry_add_listener(registry, &kRegistryListener, nullptr);
     wl_display_roundtrip(d);
+    // A compositor that grants this program no fake input cannot be typed on: the tests skip.
     if (!fakeInput) {
         std::fprintf(stderr, "wayland-test-kwin-key: the compositor offers no fake input (v4)\n");
-        return 1;
+        return 77;
     }
     org_kde_kwin_fake_input_authenticate(fakeInput, "veltrine tests", "the user's key");
     org_kde_kwin_fake_input_keyboard_key(fakeInput, static_cast<uint32_t>(key), 1);
