@@ -79,17 +79,13 @@ static const xdg_toplevel_listener kToplevelListener = ToplevelListener();
 
 // The toplevel follows the scale of the output it last entered. One that the compositor put
 // on another output than its own (mutter moves fullscreen windows when monitors come and
-// go) asks for its own again, so that no output is left without the picture; it leaves
-// fullscreen first, since a compositor may take a request for the state it is in as done.
+// go) asks for its own again, so that no output is left without the picture.
 static void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
     WaylandSurface* s = SurfaceOf(data);
     for (const WaylandOutput& o : waylandClient.outputs)
         if (o.output == output) s->outputScale = o.scale;
     wl_output* own = waylandClient.outputs[s - waylandClient.surfaces].output;
-    if (s->toplevel && own && output != own) {
-        xdg_toplevel_unset_fullscreen(s->toplevel);
-        xdg_toplevel_set_fullscreen(s->toplevel, own);
-    }
+    if (s->toplevel && own && output != own) xdg_toplevel_set_fullscreen(s->toplevel, own);
 }
 
 static void OnSurfaceLeave(void*, wl_surface*, wl_output*) {}
