@@ -8,23 +8,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/mutter-lib.sh"
 # the one under test, found on the PATH as an installed one would be, in a folder that the
 # compositor's user (who runs it on mutter) can read.
 idle_test() {
-  mkdir -m 755 "$runtime/bin"
-  # Copies, since the build may lie where that user cannot go (as root, below /root).
-  cp "${VELTRINE_IDLE:?VELTRINE_IDLE names the veltrine-idle under test}" "$veltrine" "$runtime/bin/"
-  chmod a+rx "$runtime/bin/veltrine-idle" "$runtime/bin/veltrine"
-  # So are the sanitizer build's preload and leak suppressions, which they take along.
-  if [ -n "${LD_PRELOAD:-}" ]; then
-    cp "$LD_PRELOAD" "$runtime/bin/"
-    LD_PRELOAD=$runtime/bin/$(basename "$LD_PRELOAD")
-    chmod a+r "$LD_PRELOAD"
-  fi
-  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
-    cp "${BASH_REMATCH[1]}" "$runtime/bin/lsan.supp"
-    chmod a+r "$runtime/bin/lsan.supp"
-    LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$runtime/bin/lsan.supp}
-  fi
   # shellcheck disable=SC2034 # for the test scripts
-  idle=$runtime/bin/veltrine-idle
+  idle=$(reachable "${VELTRINE_IDLE:?VELTRINE_IDLE names the veltrine-idle under test}")
+  reachable "$veltrine" >/dev/null
+  # The sanitizer build's preload and leak suppressions go along with them.
+  [ -z "${LD_PRELOAD:-}" ] || LD_PRELOAD=$(reachable "$LD_PRELOAD")
+  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+    LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$(reachable "${BASH_REMATCH[1]}")}
+  fi
   export PATH=$runtime/bin:$PATH
 }
 
@@ -38,6 +29,17 @@ wait_saver() {
     sleep 0.1
   done
   return 1
+}
+
+# saver_ends_under_lock DESKTOP: the saver ($saver) ends within ten seconds of DESKTOP's lock
+# screen coming on, so that whoever unlocks finds the desktop.
+saver_ends_under_lock() {
+  for _ in $(seq 100); do alive "$saver" || break; sleep 0.1; done
+  if alive "$saver"; then
+    fail "the saver stayed up under $1's lock screen"
+  else
+    echo "$1 locked: veltrine $saver ended"
+  fi
 }
 
 # idle_cycle IDLER COMMAND...: the saver comes after the idle time, the user's input

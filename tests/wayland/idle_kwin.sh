@@ -11,13 +11,10 @@ sycoca=kbuildsycoca5
 command -v kbuildsycoca6 >/dev/null && sycoca=kbuildsycoca6
 wayland_test "$@" kwin_wayland dbus-run-session "$sycoca" gdbus
 idle_test
-# Run by the compositor's user, who may not reach the build (as root, below /root).
-cp "${VELTRINE_KWIN_KEY:?VELTRINE_KWIN_KEY names the test program that types on KWin}" "$runtime/bin/"
-key=$runtime/bin/$(basename "$VELTRINE_KWIN_KEY")
-chmod a+rx "$key"
+key=$(reachable "${VELTRINE_KWIN_KEY:?VELTRINE_KWIN_KEY names the test program that types on KWin}")
 
 # KWin's program carries a file capability that a container may not grant: a copy runs.
-cp /usr/bin/kwin_wayland "$runtime/bin/kwin_wayland"
+kwin=$(reachable /usr/bin/kwin_wayland)
 # KWin takes fake input only from a program that a desktop file of the user grants it to.
 mkdir -p "$runtime/.local/share/applications"
 printf '[Desktop Entry]\nType=Application\nName=veltrine test key\nExec=%s\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
@@ -26,7 +23,7 @@ cat >"$runtime/session.sh" <<SESSION
 #!/bin/bash
 echo "\$DBUS_SESSION_BUS_ADDRESS" >"\$XDG_RUNTIME_DIR/bus-address"
 $sycoca --noincremental >"\$XDG_RUNTIME_DIR/sycoca.log" 2>&1
-exec "$runtime/bin/kwin_wayland" --virtual --width 1280 --height 720 --output-count 2 --socket wayland-k
+exec "$kwin" --virtual --width 1280 --height 720 --output-count 2 --socket wayland-k
 SESSION
 chmod a+rx "$runtime/session.sh"
 as_user=()
@@ -75,12 +72,7 @@ idle_cycle "$idler" press_key
 if [ -n "$saver" ]; then
   in_session gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /ScreenSaver \
     --method org.freedesktop.ScreenSaver.Lock >/dev/null || fail "KWin did not lock"
-  for _ in $(seq 100); do alive "$saver" || break; sleep 0.1; done
-  if alive "$saver"; then
-    fail "the saver stayed up under KWin's lock screen"
-  else
-    echo "KWin locked: veltrine $saver ended"
-  fi
+  saver_ends_under_lock KWin
 fi
 alive "$idler" || fail "veltrine-idle ended; $(cat "$work/idle.stderr")"
 finish

@@ -53,11 +53,8 @@ wait_exit "$runner" 10
 # asked again every few seconds.
 inhibitor=$runtime/inhibited locked=$runtime/locked
 touch "$inhibitor"
-# A copy that the session's user can read, wherever the clone is.
-cp "$(dirname "$0")/fake-gnome-session.py" "$runtime/fake-gnome-session.py"
-chmod a+r "$runtime/fake-gnome-session.py"
 "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
-  /usr/bin/python3 "$runtime/fake-gnome-session.py" "$inhibitor" "$locked" >"$work/session.out" &
+  /usr/bin/python3 "$(reachable "$(dirname "$0")/fake-gnome-session.py")" "$inhibitor" "$locked" >"$work/session.out" &
 track "$!"
 for _ in $(seq 100); do grep -qx ok "$work/session.out" && break; sleep 0.1; done
 grep -qx ok "$work/session.out" || { fail "the stand-in GNOME session did not start"; finish; }
@@ -70,11 +67,6 @@ echo "inhibitor: no saver while it lasted, one once it had gone"
 
 # GNOME Shell's lock screen comes on: the saver goes, so that the unlock shows the desktop.
 touch "$locked"
-for _ in $(seq 100); do alive "$saver" || break; sleep 0.1; done
-if alive "$saver"; then
-  fail "the saver stayed up under GNOME's lock screen"
-else
-  echo "GNOME locked: veltrine $saver ended"
-fi
+saver_ends_under_lock GNOME
 alive "$idler" || fail "veltrine-idle ended; $(cat "$work/idle.stderr")"
 finish

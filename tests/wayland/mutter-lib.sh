@@ -39,11 +39,10 @@ EOF
   [ -S "$runtime/wayland-m" ] || { cat "$runtime/mutter.log"; echo "FAIL: mutter did not start"; exit 1; }
   DBUS_SESSION_BUS_ADDRESS=$(cat "$runtime/bus-address")
   export WAYLAND_DISPLAY=wayland-m DBUS_SESSION_BUS_ADDRESS
-  # A copy that the compositor's user can read, wherever the clone is (as root, /root).
-  cp "$(dirname "${BASH_SOURCE[0]}")/mutter-control.py" "$runtime/mutter-control.py"
-  chmod a+r "$runtime/mutter-control.py"
+  local control
+  control=$(reachable "$(dirname "${BASH_SOURCE[0]}")/mutter-control.py")
   coproc MUTTER { "${as_user[@]}" env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
-    XDG_RUNTIME_DIR="$runtime" /usr/bin/python3 "$runtime/mutter-control.py" 2>"$runtime/control.log"; }
+    XDG_RUNTIME_DIR="$runtime" /usr/bin/python3 "$control" 2>"$runtime/control.log"; }
   # shellcheck disable=SC2153 # set by coproc
   track "$MUTTER_PID"
   local ready=

@@ -37,6 +37,15 @@ wayland_test() {
   unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
 }
 
+# reachable FILE: prints the path of a copy of FILE in $runtime/bin that the compositor's user
+# can read and run, wherever the build and the clone lie (as root, below /root).
+reachable() {
+  [ -d "$runtime/bin" ] || mkdir -m 755 "$runtime/bin"
+  cp "$1" "$runtime/bin/"
+  chmod a+rx "$runtime/bin/$(basename "$1")"
+  echo "$runtime/bin/$(basename "$1")"
+}
+
 # start_sway OUTPUT_LINE...: a headless sway with one output for each line, each line
 # "WxH X Y [SCALE]" for HEADLESS-1, HEADLESS-2 and so on; exports WAYLAND_DISPLAY and SWAYSOCK
 # and sets sway_pid. One sway at a time.
