@@ -122,6 +122,8 @@ static void OnGlobalRemove(void*, wl_registry*, uint32_t name) {
         WaylandOutput* o = &c.outputs[slot];
         if (!o->output || o->name != name) continue;
         ReleaseWaylandSurface(slot);
+        for (WaylandSurface& s : c.surfaces)
+            s.enteredOutputs &= ~(1u << slot);
         if (wl_output_get_version(o->output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
             wl_output_release(o->output);
         else

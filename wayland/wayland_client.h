@@ -32,6 +32,7 @@ struct zwlr_layer_surface_v1;
 
 // As many outputs as the renderer draws monitors: one picture each.
 constexpr int kMaxWaylandOutputs = kMaxMonitors;
+static_assert(kMaxWaylandOutputs <= 32, "a surface keeps its outputs as bits of an unsigned");
 
 // One wl_output of the compositor, as far as it is known.
 struct WaylandOutput {
@@ -55,8 +56,9 @@ struct WaylandSurface {
     double frameSentAt;         // when that frame went out, monotonic seconds
     int configured;             // the compositor has given a size and it was acknowledged
     int logicalWidth, logicalHeight;
-    int preferredScale120; // from the fractional-scale protocol; 0 without it
-    int outputScale;       // integer scale of the output the surface lies on
+    int preferredScale120;   // from the fractional-scale protocol; 0 without it
+    int outputScale;         // integer scale of the output the surface lies on
+    unsigned enteredOutputs; // the slots of the outputs the surface lies on, one bit each
     int bufferWidth, bufferHeight;
     int appliedScale; // the buffer scale the surface was last given; 0 for the fractional way
     int drawn;        // has shown a frame at its present buffer size
@@ -108,6 +110,8 @@ void ReleaseWaylandClient();
 int StartWaylandSurface(int slot);
 // Releases the surface of `slot`, if it has one.
 void ReleaseWaylandSurface(int slot);
+// Makes anew each toplevel that the compositor put on other outputs than its own.
+void RestartMisplacedSurfaces();
 // Brings the surface's buffer size, scale and EGL window in line with what the compositor
 // last said; returns non-zero when the EGL window can be drawn on.
 int FitWaylandSurface(WaylandSurface* s);

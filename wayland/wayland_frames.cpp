@@ -163,6 +163,7 @@ int RunWaylandFrames(const FrontOptions& front) {
     while (!stopSignals.arrived) {
         if (wl_display_dispatch_pending(c.display) < 0) return Lost();
         if (c.inputSeen || c.closed) return 0;
+        RestartMisplacedSurfaces();
         double now = ReadClock(CLOCK_MONOTONIC);
         SurfaceCensus census = TakeCensus(now);
         // A frame waits until every surface that showed the last one has answered.

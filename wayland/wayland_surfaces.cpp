@@ -77,18 +77,26 @@ static constexpr xdg_toplevel_listener ToplevelListener() {
 }
 static const xdg_toplevel_listener kToplevelListener = ToplevelListener();
 
-// The toplevel follows the scale of the output it last entered. One that the compositor put
-// on another output than its own (mutter moves fullscreen windows when monitors come and
-// go) asks for its own again, so that no output is left without the picture.
-static void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
-    WaylandSurface* s = SurfaceOf(data);
-    for (const WaylandOutput& o : waylandClient.outputs)
-        if (o.output == output) s->outputScale = o.scale;
-    wl_output* own = waylandClient.outputs[s - waylandClient.surfaces].output;
-    if (s->toplevel && own && output != own) xdg_toplevel_set_fullscreen(s->toplevel, own);
+// The slot of `output` among the outputs, or -1.
+static int OutputSlot(wl_output* output) {
+    for (int slot = 0; slot < kMaxWaylandOutputs; ++slot)
+        if (output && waylandClient.outputs[slot].output == output) return slot;
+    return -1;
 }
 
-static void OnSurfaceLeave(void*, wl_surface*, wl_output*) {}
+// The toplevel follows the scale of the output it last entered.
+static void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
+    WaylandSurface* s = SurfaceOf(data);
+    const int slot = OutputSlot(output);
+    if (slot < 0) return;
+    s->outputScale = waylandClient.outputs[slot].scale;
+    s->enteredOutputs |= 1u << slot;
+}
+
+static void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
+    const int slot = OutputSlot(output);
+    if (slot >= 0) SurfaceOf(data)->enteredOutputs &= ~(1u << slot);
+}
 
 // The compositor is bound below version 6, so the preferred-scale events that later libwayland
 // releases add to the listener never come and stay null.
@@ -174,6 +182,22 @@ void ReleaseWaylandSurface(int slot) {
     if (s->viewport) wp_viewport_destroy(s->viewport);
     wl_surface_destroy(s->surface);
     *s = WaylandSurface{};
+}
+
+// mutter moves fullscreen windows to other monitors when monitors come and go, and a toplevel
+// asked to go back to its own may then get that output's size while it stays where it was,
+// leaving its own monitor empty. A new toplevel made fullscreen on its own output goes there,
+// so a toplevel that lies on outputs but not on its own is made anew.
+void RestartMisplacedSurfaces() {
+    WaylandClient& c = waylandClient;
+    for (int slot = 0; slot < kMaxWaylandOutputs; ++slot) {
+        const WaylandSurface& s = c.surfaces[slot];
+        if (!s.toplevel || !c.outputs[slot].output || !s.enteredOutputs ||
+            (s.enteredOutputs & (1u << slot)))
+            continue;
+        ReleaseWaylandSurface(slot);
+        StartWaylandSurface(slot);
+    }
 }
 
 int FitWaylandSurface(WaylandSurface* s) {

@@ -7,7 +7,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/sway-lib.sh"
 
 # shellcheck disable=SC2034 # for the test scripts' wayland_test
-mutter_tools=(mutter dbus-run-session pipewire wireplumber gst-launch-1.0 /usr/bin/python3)
+mutter_tools=(mutter dbus-run-session pipewire pw-cli wireplumber gst-launch-1.0 /usr/bin/python3)
 
 # start_mutter WxH...: mutter with one virtual monitor of each size (Meta-0, Meta-1, ...),
 # exporting WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS; starts the control helper that
@@ -15,11 +15,14 @@ mutter_tools=(mutter dbus-run-session pipewire wireplumber gst-launch-1.0 /usr/b
 start_mutter() {
   local size monitors=() session=$runtime/session.sh
   for size in "$@"; do monitors+=(--virtual-monitor "$size"); done
-  # PipeWire carries the screenshots; WirePlumber links its streams.
+  # PipeWire carries the screenshots; WirePlumber links its streams. WirePlumber gives up
+  # at once on a PipeWire that does not answer yet (on a loaded machine), and then no
+  # screenshot ever gets a frame, so it starts once PipeWire answers.
   cat >"$session" <<EOF
 #!/bin/bash
 echo "\$DBUS_SESSION_BUS_ADDRESS" >"\$XDG_RUNTIME_DIR/bus-address"
 pipewire >"\$XDG_RUNTIME_DIR/pipewire.log" 2>&1 &
+for _ in \$(seq 300); do pw-cli info 0 >/dev/null 2>&1 && break; sleep 0.1; done
 wireplumber >"\$XDG_RUNTIME_DIR/wireplumber.log" 2>&1 &
 exec mutter --headless --wayland --no-x11 ${monitors[*]} --wayland-display=wayland-m
 EOF
