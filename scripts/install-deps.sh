@@ -41,9 +41,8 @@ native_packages=(
   # veltrine-idle: the idle protocols (KDE's from plasma-wayland-protocols), sd-bus for
   # GNOME's idle monitor, and the screen locker of its sway test
   plasma-wayland-protocols libsystemd-dev swaylock
-  # KDE's compositor, virtual, with its service cache (which grants the tests' fake input)
-  # and GLib's D-Bus tool that locks it
-  kwin-wayland libkf5service-bin libglib2.0-bin
+  # KDE's compositor, virtual, and GLib's D-Bus tool that locks it
+  kwin-wayland libglib2.0-bin
   # the Debian package (dpkg-shlibdeps, lintian, hardening-check of devscripts, whose own
   # dependencies are few without its recommendations, a package root without root rights)
   # and the Windows archive
@@ -77,9 +76,8 @@ windows_packages=(
 )
 # Taken where the release has them and not missed where it has not: the clang-format release
 # the C++ is laid out with (the one tests/cpp_format.sh pins; Debian 12 has it, 13 not), without
-# which the format check is skipped; and KDE Frameworks 6's service cache tool, which KWin 6
-# (Debian 13 on) reads the test's fake-input grant from.
-optional_packages=(clang-format-14 libkf6service-bin)
+# which the format check is skipped.
+optional_packages=(clang-format-14)
 
 what=${1:-all}
 case "$what" in

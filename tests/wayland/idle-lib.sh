@@ -47,6 +47,7 @@ saver_ends_under_lock() {
 idle_cycle() {
   local idler=$1 first
   shift
+  saver=
   first=$(wait_saver "$idler") || { fail "no saver came after the idle time; $(cat "$work/idle.stderr")"; return; }
   echo "idle: veltrine $first started"
   "$@"

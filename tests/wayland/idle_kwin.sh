@@ -6,32 +6,25 @@
 set -euo pipefail
 # shellcheck source=idle-lib.sh
 source "$(dirname "$0")/idle-lib.sh"
-# KWin 5 reads KDE Frameworks 5's service cache, KWin 6 (Debian 13) that of Frameworks 6.
-sycoca=kbuildsycoca5
-command -v kbuildsycoca6 >/dev/null && sycoca=kbuildsycoca6
-wayland_test "$@" kwin_wayland dbus-run-session "$sycoca" gdbus
+wayland_test "$@" kwin_wayland dbus-run-session gdbus
 idle_test
 key=$(reachable "${VELTRINE_KWIN_KEY:?VELTRINE_KWIN_KEY names the test program that types on KWin}")
 
 # KWin's program carries a file capability that a container may not grant: a copy runs.
 kwin=$(reachable /usr/bin/kwin_wayland)
-# KWin takes fake input only from a program that a desktop file of the user grants it to.
-mkdir -p "$runtime/.local/share/applications"
-printf '[Desktop Entry]\nType=Application\nName=veltrine test key\nExec=%s\nNoDisplay=true\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n' \
-  "$key" >"$runtime/.local/share/applications/veltrine-test-kwin-key.desktop"
 cat >"$runtime/session.sh" <<SESSION
 #!/bin/bash
 echo "\$DBUS_SESSION_BUS_ADDRESS" >"\$XDG_RUNTIME_DIR/bus-address"
-$sycoca --noincremental >"\$XDG_RUNTIME_DIR/sycoca.log" 2>&1
 exec "$kwin" --virtual --width 1280 --height 720 --output-count 2 --socket wayland-k
 SESSION
 chmod a+rx "$runtime/session.sh"
 as_user=()
-if [ -n "$sway_user" ]; then
-  chown -R "$sway_user" "$runtime/.local"
-  as_user=(runuser -u "$sway_user" --)
-fi
+[ -z "$sway_user" ] || as_user=(runuser -u "$sway_user" --)
+# The test's KWin checks no client's rights, so that the test's typist gets KDE's fake input:
+# the grant through a desktop file held on KWin 5.27 and 6.7, not on Debian 13's 6.3.
+# veltrine asks for nothing that KWin restricts (it ran there with the checks on).
 "${as_user[@]}" env -i HOME="$runtime" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin \
+  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
   dbus-run-session -- "$runtime/session.sh" >"$runtime/kwin.log" 2>&1 &
 track "$!"
 for _ in $(seq 300); do [ -S "$runtime/wayland-k" ] && [ -s "$runtime/bus-address" ] && break; sleep 0.1; done
@@ -51,8 +44,7 @@ press_key() {
   in_session "$key" 30
 }
 
-# Whether KWin lets the test type at all (KWin 6 has not granted it the fake input that
-# KWin 5 grants through the desktop file): Shift, which nothing here takes for input.
+# Whether KWin lets the test type at all: Shift, which nothing here takes for input.
 probe=0
 in_session "$key" 42 2>"$work/probe.stderr" || probe=$?
 if [ "$probe" -eq 77 ]; then

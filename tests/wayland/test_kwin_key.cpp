@@ -1,7 +1,7 @@
 // wayland-test-kwin-key: a key pressed and released through KDE's fake input protocol, for
 // the tests on KWin, which offers neither wlroots' virtual devices nor input devices of its
-// own when virtual. KWin takes fake input only from a program that a desktop file grants it
-// to (X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input). Its argument is the evdev key code.
+// own when virtual. KWin offers fake input only to a program that it grants it to (the tests'
+// KWin checks no rights). Its argument is the evdev key code.
 #include <time.h>
 #include <wayland-client.h>
 
