@@ -59,6 +59,7 @@ struct WaylandSurface {
     int preferredScale120;   // from the fractional-scale protocol; 0 without it
     int outputScale;         // integer scale of the output the surface lies on
     unsigned enteredOutputs; // the slots of the outputs the surface lies on, one bit each
+    int placed;              // it has lain on the output of its own slot
     int bufferWidth, bufferHeight;
     int appliedScale; // the buffer scale the surface was last given; 0 for the fractional way
     int drawn;        // has shown a frame at its present buffer size
@@ -110,7 +111,8 @@ void ReleaseWaylandClient();
 int StartWaylandSurface(int slot);
 // Releases the surface of `slot`, if it has one.
 void ReleaseWaylandSurface(int slot);
-// Makes anew each toplevel that the compositor put on other outputs than its own.
+// Makes anew each toplevel that the compositor put on its own output and then moved to
+// others.
 void RestartMisplacedSurfaces();
 // Brings the surface's buffer size, scale and EGL window in line with what the compositor
 // last said; returns non-zero when the EGL window can be drawn on.

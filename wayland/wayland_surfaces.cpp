@@ -91,6 +91,7 @@ static void OnSurfaceEnter(void* data, wl_surface*, wl_output* output) {
     if (slot < 0) return;
     s->outputScale = waylandClient.outputs[slot].scale;
     s->enteredOutputs |= 1u << slot;
+    if (s == &waylandClient.surfaces[slot]) s->placed = 1;
 }
 
 static void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
@@ -187,13 +188,14 @@ void ReleaseWaylandSurface(int slot) {
 // mutter moves fullscreen windows to other monitors when monitors come and go, and a toplevel
 // asked to go back to its own may then get that output's size while it stays where it was,
 // leaving its own monitor empty. A new toplevel made fullscreen on its own output goes there,
-// so a toplevel that lies on outputs but not on its own is made anew.
+// so a toplevel that lies on outputs but not on its own is made anew. Only one that was on
+// its own output once: a compositor that puts fullscreen windows where it likes would
+// otherwise see new ones without end.
 void RestartMisplacedSurfaces() {
     WaylandClient& c = waylandClient;
     for (int slot = 0; slot < kMaxWaylandOutputs; ++slot) {
         const WaylandSurface& s = c.surfaces[slot];
-        if (!s.toplevel || !c.outputs[slot].output || !s.enteredOutputs ||
-            (s.enteredOutputs & (1u << slot)))
+        if (!s.toplevel || !s.placed || !s.enteredOutputs || (s.enteredOutputs & (1u << slot)))
             continue;
         ReleaseWaylandSurface(slot);
         StartWaylandSurface(slot);
