@@ -43,14 +43,15 @@ saver_ends_under_lock() {
 }
 
 # idle_cycle IDLER COMMAND...: the saver comes after the idle time, the user's input
-# (COMMAND) ends it, and after the idle time again another one comes; sets saver to that one.
+# (COMMAND, given the saver's pid) ends it, and after the idle time again another one comes;
+# sets saver to that one.
 idle_cycle() {
   local idler=$1 first
   shift
   saver=
   first=$(wait_saver "$idler") || { fail "no saver came after the idle time; $(cat "$work/idle.stderr")"; return; }
   echo "idle: veltrine $first started"
-  "$@"
+  "$@" "$first"
   for _ in $(seq 50); do alive "$first" || break; sleep 0.1; done
   alive "$first" && { fail "input did not end the saver"; return; }
   echo "input: veltrine $first ended"

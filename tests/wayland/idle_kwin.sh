@@ -38,10 +38,15 @@ in_session() {
 }
 
 # shellcheck disable=SC2317,SC2329 # run by idle_cycle
-# A key once the saver is up and has the keyboard (evdev key 30 is A).
+# A key once the saver (pid $1) has the keyboard (evdev key 30 is A). No screenshot tells
+# when it shows, and on a loaded machine that may take a while: the key comes again each
+# second, for ten seconds, until the saver ends.
 press_key() {
-  sleep 1
-  in_session "$key" 30
+  for _ in $(seq 10); do
+    sleep 1
+    alive "$1" || return 0
+    in_session "$key" 30
+  done
 }
 
 # Whether KWin lets the test type at all: Shift, which nothing here takes for input.

@@ -51,8 +51,9 @@ reachable() {
 # and sets sway_pid. One sway at a time.
 start_sway() {
   local config=$runtime/config k=1 line w_h x y scale
-  # Black where no client draws (sway's own grey would look lit).
-  echo "output * bg #000000 solid_color" >"$config"
+  # Black where no client draws (sway's own grey would look lit). No X server: nothing here
+  # needs one, and the one sway starts would leave its lock file in /tmp.
+  printf 'output * bg #000000 solid_color\nxwayland disable\n' >"$config"
   for line in "$@"; do
     read -r w_h x y scale <<<"$line"
     echo "output HEADLESS-$k resolution $w_h position $x $y scale ${scale:-1}" >>"$config"

@@ -50,6 +50,7 @@ programs:							      \
 RC
 cp "$home/.xscreensaver" "$work/before"
 chmod -R a+rX "$share"
+mkdir -m 700 "$share/run"
 
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -61,11 +62,12 @@ if [ "$(id -u)" -eq 0 ]; then
   fi
   # Its processes may take a moment to end; userdel refuses a user that still has some.
   on_exit "for _ in \$(seq 50); do userdel '$user' >/dev/null 2>&1 && break; sleep 0.1; done"
-  chown -R "$user" "$home"
+  chown -R "$user" "$home" "$share/run"
   run_as=(runuser -u "$user" --)
 fi
 start_x11_display 800x600x24
-user_env=(env HOME="$home" DISPLAY="$DISPLAY" PATH="$hackdir:/usr/bin:/bin")
+# A runtime folder of its own: without one, the settings GUI makes /tmp/runtime-USER.
+user_env=(env HOME="$home" XDG_RUNTIME_DIR="$share/run" DISPLAY="$DISPLAY" PATH="$hackdir:/usr/bin:/bin")
 as_user() {
   "${run_as[@]}" "${user_env[@]}" "$@"
 }
