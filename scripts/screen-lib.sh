@@ -6,8 +6,17 @@
 # screen_cleanup: ends the processes started here with all their children, runs the commands
 # given to on_exit (last first), ends the Wine prefix made here, then the displays.
 screen_cleanup() {
-  local pid i
+  local pid i running ending=()
   for pid in "${screen_pids[@]}"; do end_process_tree "$pid"; done
+  # As they end, processes may still write into the folders that the exit commands remove
+  # (WirePlumber saves its state at exit): those wait until they have gone, five seconds at
+  # most.
+  for _ in $(seq 50); do
+    running=0
+    for pid in "${ending[@]}"; do alive "$pid" && { running=1; break; }; done
+    [ "$running" = 1 ] || break
+    sleep 0.1
+  done
   for ((i = ${#screen_exit_commands[@]} - 1; i >= 0; i--)); do
     eval "${screen_exit_commands[i]}" || true
   done
@@ -69,13 +78,16 @@ descendants() {
 }
 
 # end_process_tree PID: ends the process and everything it started that still runs, as long
-# as PID is still this shell's child (else the number may now name another's process).
+# as PID is still this shell's child (else the number may now name another's process); adds
+# their numbers to the caller's `ending`.
 end_process_tree() {
   local all
   [ "$(ps -o ppid= -p "$1" | tr -d ' ')" = "$BASHPID" ] || return 0
   all=$(descendants "$1")
   # shellcheck disable=SC2086
   kill "$1" $all 2>/dev/null || true
+  # shellcheck disable=SC2206 # the numbers are words
+  ending+=("$1" $all)
 }
 
 # alive PID: true while the process runs; one that ended and awaits its parent does not count.
