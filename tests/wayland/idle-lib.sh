@@ -43,16 +43,19 @@ saver_ends_under_lock() {
 }
 
 # idle_cycle IDLER COMMAND...: the saver comes after the idle time, the user's input
-# (COMMAND, given the saver's pid) ends it, and after the idle time again another one comes;
-# sets saver to that one.
+# (COMMAND) ends it, and after the idle time again another one comes; sets saver to that one.
+# On a loaded machine the saver may show before it has the keyboard, so the input comes again
+# each second until the saver ends, ten times at most.
 idle_cycle() {
   local idler=$1 first
   shift
   saver=
   first=$(wait_saver "$idler") || { fail "no saver came after the idle time; $(cat "$work/idle.stderr")"; return; }
   echo "idle: veltrine $first started"
-  "$@" "$first"
-  for _ in $(seq 50); do alive "$first" || break; sleep 0.1; done
+  for _ in $(seq 10); do
+    "$@"
+    for _ in $(seq 10); do alive "$first" || break 2; sleep 0.1; done
+  done
   alive "$first" && { fail "input did not end the saver"; return; }
   echo "input: veltrine $first ended"
   for _ in $(seq 200); do

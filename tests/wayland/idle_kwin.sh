@@ -38,15 +38,11 @@ in_session() {
 }
 
 # shellcheck disable=SC2317,SC2329 # run by idle_cycle
-# A key once the saver (pid $1) has the keyboard (evdev key 30 is A). No screenshot tells
-# when it shows, and on a loaded machine that may take a while: the key comes again each
-# second, for ten seconds, until the saver ends.
+# A key once the saver has the keyboard (evdev key 30 is A); no screenshot tells here when it
+# shows.
 press_key() {
-  for _ in $(seq 10); do
-    sleep 1
-    alive "$1" || return 0
-    in_session "$key" 30
-  done
+  sleep 1
+  in_session "$key" 30
 }
 
 # Whether KWin lets the test type at all: Shift, which nothing here takes for input.
