@@ -79,8 +79,9 @@ static const xdg_toplevel_listener kToplevelListener = ToplevelListener();
 
 // The slot of `output` among the outputs, or -1.
 static int OutputSlot(wl_output* output) {
+    if (!output) return -1;
     for (int slot = 0; slot < kMaxWaylandOutputs; ++slot)
-        if (output && waylandClient.outputs[slot].output == output) return slot;
+        if (waylandClient.outputs[slot].output == output) return slot;
     return -1;
 }
 
