@@ -126,6 +126,14 @@ wine_environment() {
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 }
 
+# wine_start_failed ERRORS: true when ERRORS, the error output of a program that Wine ran,
+# shows that the program never started. Debian's wine command runs a 64-bit program through a
+# 32-bit start.exe, whose new process can die in Wine's own start-up before any of the
+# program ran; start.exe then says "ShellExecuteEx failed" and ends.
+wine_start_failed() {
+  grep -q 'ShellExecuteEx failed' "$1"
+}
+
 # prefix_ready DIR: true when DIR is a Wine prefix that init_wineprefix made.
 prefix_ready() {
   [ -f "$1/system.reg" ] && grep -q '^"Managed"="N"' "$1/user.reg" 2>/dev/null

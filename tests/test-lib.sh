@@ -149,12 +149,36 @@ saver_test() {
   on_exit 'wine reg delete "$key" /f >/dev/null 2>&1'
 }
 
+# start_module SECONDS WINDOW PROGRAM ARGS...: starts the Windows program under Wine, its
+# process in saver_pid, and waits until a window whose whole name matches WINDOW shows
+# (SECONDS at most), its id then in module_window; false if none does. A start that Wine
+# itself failed is made once more; a program that starts and fails is not.
+start_module() {
+  local seconds=$1 name=$2 attempt errors=$work/start-errors
+  shift 2
+  module_window=
+  for attempt in first second; do
+    : >"$errors"
+    timeout 60 wine "$@" 2> >(tee -a "$errors" >&2) &
+    saver_pid=$!
+    track "$saver_pid"
+    for _ in $(seq $((seconds * 10))); do
+      module_window=$(xdotool search --name "^($name)\$" 2>/dev/null | head -n1) || true
+      [ -z "$module_window" ] || return 0
+      alive "$saver_pid" || break
+      sleep 0.1
+    done
+    ! alive "$saver_pid" || return 1
+    sleep 0.2 # for what tee has yet to copy
+    wine_start_failed "$errors" || return 1
+    [ "$attempt" = second ] || echo "Wine did not start $1; starting it again" >&2
+  done
+  return 1
+}
+
 # start_saver MODULE.scr: starts the module full screen and waits for its window.
 start_saver() {
-  timeout 60 wine "$1" /s &
-  saver_pid=$!
-  track "$saver_pid"
-  wait_for_window 'Screen Saver' >/dev/null && return 0
+  start_module 10 'Screen Saver' "$1" /s && return 0
   fail "no saver window appeared"
   return 1
 }

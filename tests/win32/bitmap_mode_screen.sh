@@ -48,10 +48,7 @@ wine reg delete "$key" /f >/dev/null 2>&1 || true
   start_display 800x600x8 || exit 1
   init_wineprefix "$prefix8"
   wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
-  timeout 30 wine "$scr" /s &
-  saver_pid=$!
-  track "$saver_pid"
-  if wait_for_window GLDib 5 >/dev/null; then
+  if start_module 5 GLDib "$scr" /s; then
     box_shot "$out/bitmap-8bit-box.png"
     echo "8-bit screen: box GLDib shown ($out/bitmap-8bit-box.png)"
     xdotool key Return
@@ -79,13 +76,10 @@ for huge in 8192x8192 7168x7168; do
     start_display "${huge}x24" || exit 1
     init_wineprefix "$prefix8"
     wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1
-    timeout 60 wine "$scr" /s &
-    saver_pid=$!
-    track "$saver_pid"
     side=${huge%x*}
     centre="$out/bitmap-$huge-centre.png"
     crop=1024x1024+$((side / 2 - 512))+$((side / 2 - 512))
-    if wait_for_window GLDib 5 >/dev/null; then
+    if start_module 5 GLDib "$scr" /s; then
       box_shot "$centre" "$crop"
       echo "$huge screen: box GLDib shown ($centre)"
       xdotool key Return

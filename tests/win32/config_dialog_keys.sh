@@ -18,17 +18,16 @@ stored() {
 # run_dialog KEYS...: opens the dialog, types the xdotool key names given once it has the
 # keyboard, and prints the module's exit code.
 run_dialog() {
-  timeout 60 wine "$scr" /c &
-  local pid=$! window code=0
-  if ! window=$(wait_for_window 'VeltrineW32 Properties' 30); then
+  local code=0
+  if ! start_module 30 'VeltrineW32 Properties' "$scr" /c; then
     echo "the dialog did not appear" >&2
-    kill "$pid" 2>/dev/null || true
+    kill "$saver_pid" 2>/dev/null || true
   else
     sleep 0.5
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool windowfocus --sync "$module_window" 2>/dev/null || true
     xdotool key --delay 60 "$@"
   fi
-  wait "$pid" || code=$?
+  wait "$saver_pid" || code=$?
   echo "$code"
 }
 
