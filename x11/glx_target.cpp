@@ -185,12 +185,60 @@ static int UseOwnWindow(GlxTarget* t, const FrontOptions& front, char* error, si
     return 1;
 }
 
-// Makes a context current on the target window, swapping at the display's refresh.
+// The canvas over a window: a 1x1 child until the window's size is known to fit OpenGL's
+// limits. A driver sizes its buffers from the drawable's size as the server has it, which may
+// already be one beyond the limits before this program hears of the change; a child that
+// only this program resizes keeps every size the driver sees within them.
+static int CreateCanvas(GlxTarget* t) {
+    if (t->window == DefaultRootWindow(t->display)) {
+        t->canvas = t->window;
+        return 1;
+    }
+    XSetWindowAttributes a = {};
+    a.border_pixel = 0;
+    t->canvas = XCreateWindow(t->display, t->window, 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+                              CopyFromParent, CWBorderPixel, &a);
+    if (!t->canvas) return 0;
+    XMapWindow(t->display, t->canvas);
+    return 1;
+}
+
+void SizeGlxCanvas(int width, int height) {
+    GlxTarget& t = glxTarget;
+    if (t.canvas != t.window)
+        XResizeWindow(t.display, t.canvas, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+}
+
+// Destroys the canvas and leaves its last picture in the window, as if drawn there. The
+// picture waits in a pixmap, since the canvas's going paints the window's background where
+// it was.
+static void LeaveCanvasPicture(GlxTarget* t) {
+    Display* d = t->display;
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    const Pixmap picture =
+        XGetGeometry(d, t->canvas, &root, &x, &y, &width, &height, &border, &depth)
+            ? XCreatePixmap(d, t->window, width, height, depth)
+            : 0;
+    const GC gc = picture ? XCreateGC(d, picture, 0, nullptr) : nullptr;
+    if (gc) XCopyArea(d, t->canvas, picture, gc, 0, 0, width, height, 0, 0);
+    XDestroyWindow(d, t->canvas);
+    if (gc) {
+        XCopyArea(d, picture, t->window, gc, 0, 0, width, height, 0, 0);
+        XFreeGC(d, gc);
+    }
+    if (picture) XFreePixmap(d, picture);
+}
+
+// Makes a context current on the canvas, swapping at the display's refresh.
 static int StartGl(GlxTarget* t, char* error, size_t errorSize) {
+    if (!CreateCanvas(t)) return Fail(error, errorSize, "cannot create a window in", t->window);
     GlTarget target = {};
     target.kind = GlTargetKind::kX11Window;
     target.nativeDisplay = t->display;
-    target.window = t->window;
+    target.window = t->canvas;
     target.syncSwaps = 1;
     if (!CreateGlxContext(target, &t->gl) || windowLost) {
         if (t->gl.failure == GlFailure::kNoContext)
@@ -234,6 +282,13 @@ void ReleaseGlxTarget() {
     GlxTarget* t = &glxTarget;
     if (!t->display) return;
     ReleaseGlContext(&t->gl);
+    // A window that went away took its canvas with it.
+    if (t->canvas && t->canvas != t->window && !windowLost) {
+        if (t->ownWindow)
+            XDestroyWindow(t->display, t->canvas);
+        else
+            LeaveCanvasPicture(t);
+    }
     if (t->ownWindow && t->window) XDestroyWindow(t->display, t->window);
     if (t->colormap) XFreeColormap(t->display, t->colormap);
     XCloseDisplay(t->display);

@@ -18,6 +18,9 @@ struct GlxTarget {
     Display* display;
     Window window;
     int ownWindow; // created here, so destroyed here; other windows are left alone
+    // What OpenGL draws in: a child of the window that covers it and takes a new size only
+    // from this program, once OpenGL can draw that size; the root window itself.
+    Window canvas;
     Colormap colormap;
     GlContext gl;
     Atom deleteWindow; // WM_DELETE_WINDOW, for the own window's close box
@@ -32,7 +35,10 @@ extern GlxTarget glxTarget;
 // GLX context current on it. Returns non-zero on success, else a one-line message is in
 // `error` and whatever was obtained has been released.
 int OpenGlxTarget(const FrontOptions& front, char* error, size_t errorSize);
-// Releases the context, the own window and its colormap, and the display, in that order.
+// Gives the canvas the target's size, which OpenGL must be able to draw.
+void SizeGlxCanvas(int width, int height);
+// Releases the context, the canvas, the own window and its colormap, and the display, in
+// that order.
 void ReleaseGlxTarget();
 // Non-zero once an X request failed because the target window no longer exists.
 int GlxTargetLost();

@@ -23,8 +23,8 @@
 #include "x11/monitors.h"
 
 // What the GL implementation can draw, and whether the window's size is within it. A window
-// beyond it is not drawn, since a driver would address its buffer out of range, until its
-// size is back within the limits.
+// beyond it is not drawn, and its canvas keeps the last size that fitted, until its size is
+// back within the limits.
 struct DrawableSize {
     GlLimits limits;
     int fits;
@@ -48,9 +48,10 @@ static void TakeSize(int width, int height) {
     FindMonitors(t.display, t.window, width, height);
     const int fitted = drawableSize.fits;
     drawableSize.fits = FitsGlLimits(drawableSize.limits, width, height);
-    if (drawableSize.fits)
+    if (drawableSize.fits) {
+        SizeGlxCanvas(width, height);
         SetProjection(width, height);
-    else if (fitted)
+    } else if (fitted)
         std::fprintf(stderr,
                      "veltrine: window 0x%lx is now %dx%d, more than OpenGL can draw; drawing "
                      "stops until it is smaller\n",

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Windows larger than OpenGL can draw: refused at the start with a message, whether veltrine
 # creates the window or is given it; a window that grows beyond the limits while veltrine
-# draws stops the drawing, and veltrine draws again once the window is back within them. An
-# own window placed wholly off the screen, which would never be drawn, is refused too.
+# draws stops the drawing, and veltrine draws again once the window is back within them;
+# what OpenGL draws in never takes a size beyond them. An own window placed wholly off the
+# screen, which would never be drawn, is refused too.
 set -euo pipefail
 # shellcheck source=../test-lib.sh
 source "$(dirname "$0")/../test-lib.sh"
@@ -56,9 +57,16 @@ open_test_window 320x240+0+0
 pid=$!
 track "$pid"
 wait_lit "$win" || fail "nothing drawn before growing"
+# canvas_size: the size of the one window that veltrine drew in the test window.
+canvas_size() {
+  xwininfo -children -id "$win" | sed -nE 's/^ +0x[0-9a-f]+ .* ([0-9]+x[0-9]+)\+0\+0 .*/\1/p'
+}
 xdotool windowsize "$win" 32767 32767
 sleep 1
 kill -0 "$pid" || fail "veltrine ended when its window grew to 32767x32767"
+# The driver sizes its buffers from the drawable as the server has it, maybe before veltrine
+# hears of the new size: the drawable keeps the last size that fitted.
+[ "$(canvas_size)" = 320x240 ] || fail "what OpenGL draws in is '$(canvas_size)', not 320x240"
 grep -qE '^veltrine: window 0x[0-9a-f]+ is now 32767x32767, more than OpenGL can draw; drawing stops until it is smaller$' \
   "$work/running-err" || fail "no message when the drawing stopped: '$(cat "$work/running-err")'"
 xdotool windowsize "$win" 320 240
