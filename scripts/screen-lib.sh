@@ -126,12 +126,15 @@ wine_environment() {
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 }
 
-# wine_start_failed ERRORS: true when ERRORS, the error output of a program that Wine ran,
-# shows that the program never started. Debian's wine command runs a 64-bit program through a
-# 32-bit start.exe, whose new process can die in Wine's own start-up before any of the
-# program ran; start.exe then says "ShellExecuteEx failed" and ends.
+# wine_start_failed ERRORS PROGRAM: true, saying that PROGRAM starts again, when ERRORS (the
+# error output of PROGRAM's run under Wine, copied by tee) shows that the program never
+# started. Debian's wine command runs a 64-bit program through a 32-bit start.exe, whose new
+# process can die in Wine's own start-up before any of the program ran; start.exe then says
+# "ShellExecuteEx failed" and ends.
 wine_start_failed() {
-  grep -q 'ShellExecuteEx failed' "$1"
+  sleep 0.2 # for what tee has yet to copy
+  grep -q 'ShellExecuteEx failed' "$1" || return 1
+  echo "Wine did not start $2; starting it again" >&2
 }
 
 # prefix_ready DIR: true when DIR is a Wine prefix that init_wineprefix made.

@@ -9,8 +9,6 @@ wine_environment
 for attempt in first second; do
   code=0
   wine "$@" 2> >(tee "$work/errors" >&2) || code=$?
-  [ "$code" -ne 0 ] && [ "$attempt" = first ] || exit "$code"
-  sleep 0.2 # for what tee has yet to copy
-  wine_start_failed "$work/errors" || exit "$code"
-  echo "Wine did not start $1; starting it again" >&2
+  [ "$code" -ne 0 ] && [ "$attempt" = first ] && wine_start_failed "$work/errors" "$1" ||
+    exit "$code"
 done

@@ -168,12 +168,9 @@ start_module() {
       alive "$saver_pid" || break
       sleep 0.1
     done
-    ! alive "$saver_pid" || return 1
-    sleep 0.2 # for what tee has yet to copy
-    wine_start_failed "$errors" || return 1
-    [ "$attempt" = second ] || echo "Wine did not start $1; starting it again" >&2
+    ! alive "$saver_pid" && [ "$attempt" = first ] && wine_start_failed "$errors" "$1" ||
+      return 1
   done
-  return 1
 }
 
 # start_saver MODULE.scr: starts the module full screen and waits for its window.

@@ -282,13 +282,8 @@ void ReleaseGlxTarget() {
     GlxTarget* t = &glxTarget;
     if (!t->display) return;
     ReleaseGlContext(&t->gl);
-    // A window that went away took its canvas with it.
-    if (t->canvas && t->canvas != t->window && !windowLost) {
-        if (t->ownWindow)
-            XDestroyWindow(t->display, t->canvas);
-        else
-            LeaveCanvasPicture(t);
-    }
+    // A window that went away took its canvas with it, and the own window takes it below.
+    if (t->canvas && t->canvas != t->window && !t->ownWindow && !windowLost) LeaveCanvasPicture(t);
     if (t->ownWindow && t->window) XDestroyWindow(t->display, t->window);
     if (t->colormap) XFreeColormap(t->display, t->colormap);
     XCloseDisplay(t->display);
