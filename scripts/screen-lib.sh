@@ -90,6 +90,15 @@ end_process_tree() {
   ending+=("$1" $all)
 }
 
+# own_session COMMAND...: runs COMMAND, in place, in a session of its own; started with `&`,
+# its process id is still $!. For a process that a test stops with SIGSTOP: `su -c` gives the
+# test a session of its own, whose process group the kernel may find orphaned while a member
+# is stopped, and it then ends the group's stopped members with SIGHUP. A process alone in its
+# session is never sent that.
+own_session() {
+  exec setsid "$@"
+}
+
 # alive PID: true while the process runs; one that ended and awaits its parent does not count.
 alive() {
   local state

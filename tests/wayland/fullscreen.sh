@@ -20,7 +20,7 @@ for _ in $(seq 100); do [ -S "$runtime/wayland-5" ] && break; sleep 0.1; done
 [ -S "$runtime/wayland-5" ] || { cat "$work/weston.log"; echo "FAIL: weston did not start"; exit 1; }
 export WAYLAND_DISPLAY=wayland-5
 
-"$veltrine" -wayland -delay 1000000 "${spin[@]}" 2>"$work/stderr" &
+own_session "$veltrine" -wayland -delay 1000000 "${spin[@]}" 2>"$work/stderr" &
 running=$!
 track "$running"
 "$render" --size "$size" --frames 30 --out "$work/frames" "${spin[@]}" >/dev/null

@@ -13,7 +13,7 @@ candidates=30
 monitors=(Meta-0:1280x720 Meta-1:1024x768)
 start_mutter 1280x720 1024x768
 
-"$veltrine" -wayland -delay 1000000 "${spin[@]}" 2>"$work/stderr" &
+own_session "$veltrine" -wayland -delay 1000000 "${spin[@]}" 2>"$work/stderr" &
 running=$!
 track "$running"
 for entry in "${monitors[@]}"; do

@@ -26,7 +26,7 @@ else
   echo "$(sway --version) offers no fractional scale: that output is left out"
 fi
 start_sway "${outputs[@]}"
-"$veltrine" -wayland -delay 1000000 "${spin[@]}" &
+own_session "$veltrine" -wayland -delay 1000000 "${spin[@]}" &
 running=$!
 track "$running"
 for entry in "${shown[@]}"; do
