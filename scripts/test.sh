@@ -70,7 +70,11 @@ run_suite() {
   skipped=$((skipped + s))
 }
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# GCC up to 13 reads the two words before a dynamic TLS block as a header that glibc has not
+# written since 2.25, when the block lands 16 bytes into a page; the leak checker then scans
+# wherever they point and dies. Mesa's drivers hold such blocks. Without the interception
+# the blocks are still scanned, as the heap memory they are.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # wine_session: the private display and the Wine prefix of the Windows builds' tests.
 wine_session() {
