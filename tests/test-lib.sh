@@ -151,8 +151,9 @@ saver_test() {
 
 # start_module SECONDS WINDOW PROGRAM ARGS...: starts the Windows program under Wine, its
 # process in saver_pid, and waits until a window whose whole name matches WINDOW shows
-# (SECONDS at most), its id then in module_window; false if none does. A start that Wine
-# itself failed is made once more; a program that starts and fails is not.
+# (SECONDS at most), its id then in module_window; false if none does. With WINDOW empty,
+# for a program whose window is not its own: true if it still runs after SECONDS. A start
+# that Wine itself failed is made once more; a program that starts and fails is not.
 start_module() {
   local seconds=$1 name=$2 attempt errors=$work/start-errors
   shift 2
@@ -163,13 +164,18 @@ start_module() {
     saver_pid=$!
     track "$saver_pid"
     for _ in $(seq $((seconds * 10))); do
-      module_window=$(xdotool search --name "^($name)\$" 2>/dev/null | head -n1) || true
-      [ -z "$module_window" ] || return 0
+      if [ -n "$name" ]; then
+        module_window=$(xdotool search --name "^($name)\$" 2>/dev/null | head -n1) || true
+        [ -z "$module_window" ] || return 0
+      fi
       alive "$saver_pid" || break
       sleep 0.1
     done
-    ! alive "$saver_pid" && [ "$attempt" = first ] && wine_start_failed "$errors" "$1" ||
-      return 1
+    if alive "$saver_pid"; then
+      [ -z "$name" ]
+      return
+    fi
+    [ "$attempt" = first ] && wine_start_failed "$errors" "$1" || return 1
   done
 }
 

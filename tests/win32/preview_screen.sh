@@ -14,17 +14,13 @@ saver_test
 
 wine reg delete "$key" /f >/dev/null 2>&1 || true
 wine reg add "$key" /v rendertobitmap /t REG_DWORD /d 1 /f >/dev/null 2>&1 || fail "reg add failed"
-timeout 60 wine "$host" >"$work/handle" &
-track $!
+start_module 10 'preview host' "$host" >"$work/handle" || { fail "no preview host window"; finish; }
+window=$module_window
 for _ in $(seq 100); do [ -s "$work/handle" ] && break; sleep 0.1; done
 handle=$(tr -d '\r' <"$work/handle")
 [[ "$handle" =~ ^[0-9]+$ ]] || { fail "preview-host gave no window handle"; finish; }
-window=$(wait_for_window 'preview host') || { fail "no preview host window"; finish; }
 
-timeout 60 wine "$scr" /p "$handle" &
-saver_pid=$!
-track "$saver_pid"
-sleep 2
+start_module 2 '' "$scr" /p "$handle" || fail "the preview ended at once"
 capture "$window" "$work/first.png"
 sleep 1
 capture "$window" "$out/preview-bitmap.png"
