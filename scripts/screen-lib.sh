@@ -170,13 +170,20 @@ init_wineprefix() {
   fi
 }
 
-# wait_for_window NAME [SECONDS]: prints the id of a window whose whole name matches the
-# extended regular expression NAME once one exists (10 s at most); false if none appears.
+# find_window NAME: prints the id of a window whose whole name matches the extended regular
+# expression NAME; false if none exists now.
+find_window() {
+  local id
+  id=$(xdotool search --name "^($1)\$" 2>/dev/null | head -n1) || true
+  [ -n "$id" ] && echo "$id"
+}
+
+# wait_for_window NAME [SECONDS]: prints the id of a window that find_window NAME finds once
+# one exists (10 s at most); false if none appears.
 wait_for_window() {
-  local id tries=$((${2:-10} * 10))
+  local tries=$((${2:-10} * 10))
   for _ in $(seq "$tries"); do
-    id=$(xdotool search --name "^($1)\$" 2>/dev/null | head -n1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    find_window "$1" && return 0
     sleep 0.1
   done
   return 1

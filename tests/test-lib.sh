@@ -36,7 +36,7 @@ descendant_named() {
 
 # window_exists NAME: true while a window of that whole name (extended regular expression) exists.
 window_exists() {
-  xdotool search --name "^($1)\$" >/dev/null 2>&1
+  find_window "$1" >/dev/null
 }
 
 # capture_frames PERIOD FRAMES PATTERN [FIRST [AREA]]: screenshots of the saver's first FRAMES
@@ -164,10 +164,8 @@ start_module() {
     saver_pid=$!
     track "$saver_pid"
     for _ in $(seq $((seconds * 10))); do
-      if [ -n "$name" ]; then
-        module_window=$(xdotool search --name "^($name)\$" 2>/dev/null | head -n1) || true
-        [ -z "$module_window" ] || return 0
-      fi
+      # shellcheck disable=SC2034 # for the caller
+      [ -n "$name" ] && module_window=$(find_window "$name") && return 0
       alive "$saver_pid" || break
       sleep 0.1
     done
